@@ -1,0 +1,35 @@
+# One place to build, run and test the three parts: web console, local API server, desktop shell.
+SHELL := /bin/bash
+JOBS ?= 2
+
+.PHONY: all setup web cpp fuzz build test run bench clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+web: setup
+	@cd web && npm run --silent build -- --logLevel warn
+
+cpp: web
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build -j$(JOBS)
+
+fuzz: setup
+	@cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZAVO_FUZZ=ON >/dev/null
+	@cmake --build build/fuzz -j$(JOBS)
+
+build: web cpp
+
+test: build fuzz
+	@scripts/test
+
+run: build
+	@scripts/run
+
+bench: build
+	@for script in bench/*/run; do echo "=== $$script"; "$$script"; done
+
+clean:
+	rm -rf build web/dist

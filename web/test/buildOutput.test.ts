@@ -1,0 +1,44 @@
+// @vitest-environment node
+import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { build } from 'vite';
+
+const WEB_ROOT = resolve(import.meta.dirname, '..');
+let outDir: string;
+let assets: string[];
+
+beforeAll(async () => {
+  outDir = mkdtempSync(join(tmpdir(), 'zavo-build-names-'));
+  await build({
+    root: WEB_ROOT,
+    configFile: join(WEB_ROOT, 'vite.config.ts'),
+    logLevel: 'silent',
+    build: { outDir, emptyOutDir: true },
+  });
+  assets = readdirSync(join(outDir, 'assets'));
+}, 120_000);
+
+afterAll(() => {
+  rmSync(outDir, { recursive: true, force: true });
+});
+
+describe('console build file names', () => {
+  test.each([
+    ['main script', /^index-[\w-]+\.js$/],
+    ['UI runtime chunk', /^jsx-runtime-[\w-]+\.js$/],
+  ])('has the %s', (_name, pattern) => {
+    expect(assets.filter((file) => pattern.test(file))).toHaveLength(1);
+  });
+
+  test('names every other script and style sheet after its module', () => {
+    const named = /^(index|jsx-runtime|auth-supabase|[A-Z][A-Za-z]+|work-floor)-[\w-]+\.(js|css)$/;
+    const other = /\.(png|svg|woff2?|ttf)$/;
+    expect(assets.filter((file) => !named.test(file) && !other.test(file))).toEqual([]);
+  });
+
+  test('puts the start page at the root', () => {
+    expect(readdirSync(outDir)).toContain('index.html');
+  });
+});

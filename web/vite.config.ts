@@ -1,0 +1,32 @@
+import { defineConfig } from 'vite';
+
+// The address of the API server is fixed at build time; local builds talk to the local API server.
+const apiBaseUrl = process.env.API_BASE_URL ?? 'http://127.0.0.1:8000';
+
+const REACT_RUNTIME = /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]/;
+const SIGN_IN_LIBRARY = /[\\/]node_modules[\\/]@supabase[\\/]|[\\/]src[\\/]auth[\\/]supabaseAuth\.ts$/;
+
+export default defineConfig({
+  define: {
+    __API_BASE_URL__: JSON.stringify(apiBaseUrl),
+  },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+    rolldownOptions: {
+      output: {
+        entryFileNames: 'assets/[name]-[hash].js',
+        chunkFileNames: 'assets/[name]-[hash].js',
+        assetFileNames: 'assets/[name]-[hash][extname]',
+        codeSplitting: {
+          groups: [
+            { name: 'jsx-runtime', test: REACT_RUNTIME, priority: 20 },
+            { name: 'auth-supabase', test: SIGN_IN_LIBRARY, priority: 10 },
+          ],
+        },
+      },
+    },
+  },
+});
