@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/browser_opener.hpp"
+#include "core/failure.hpp"
+
+namespace zavo::core {
+
+inline constexpr std::string_view PAYMENT_NOT_ALLOWED = "That payment address is not allowed.";
+
+// The payment provider's checkout host and billing-portal host (a build setting).
+struct PaymentHosts {
+  std::string checkout;
+  std::string billing_portal;
+};
+
+// True when the address is "https://" + one of the hosts exactly + "/" + at least one more
+// character, and holds no Unicode white space, double quote, "<" or ">". Byte-wise and
+// case-sensitive; an address that is not valid UTF-8 is refused.
+[[nodiscard]] bool payment_allowed(std::string_view url, const PaymentHosts& hosts);
+
+// Opens an allowed payment address in the system browser.
+[[nodiscard]] std::optional<Failure> open_payment(std::string_view url, const PaymentHosts& hosts,
+                                                  Opener& opener);
+
+}  // namespace zavo::core
