@@ -1,6 +1,8 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
+import { registerServiceWorker } from './pwa/registerServiceWorker';
+import './styles/index.css';
 
 const root = document.getElementById('root');
 if (root) {
@@ -10,3 +12,5 @@ if (root) {
     </StrictMode>,
   );
 }
+
+window.addEventListener('load', () => void registerServiceWorker());
