@@ -1,0 +1,24 @@
+import type { AuthConfig } from '../api';
+import type { SupabaseAuth } from './authTypes';
+
+type Service = NonNullable<AuthConfig['supabase']>;
+
+let loaded: { service: string; auth: Promise<SupabaseAuth> } | null = null;
+
+/**
+ * Fetches the authentication module (its own chunk, so pages without the
+ * service never download the library) and connects it to the service. One
+ * client per page: a second would run a second refresh timer over the same
+ * stored session.
+ */
+export function loadSupabaseAuth(service: Service): Promise<SupabaseAuth> {
+  const key = `${service.url}\n${service.publishable_key}`;
+  if (loaded?.service !== key) {
+    const auth = import('./supabaseAuth').then(({ supabaseAuth }) => supabaseAuth(service.url, service.publishable_key));
+    loaded = { service: key, auth };
+    auth.catch(() => {
+      if (loaded?.auth === auth) loaded = null;
+    });
+  }
+  return loaded.auth;
+}
