@@ -1,0 +1,132 @@
+import { useRef, useState, type KeyboardEvent } from 'react';
+import type { CallsReply, Connection, ConsoleCall } from '../../api';
+import { formatDateTime } from '../../shared/format';
+import { outcomeLabel } from '../../shared/labels';
+import { PriorityBadge } from '../../shared/PriorityBadge';
+
+type Tab = 'all' | 'follow-up' | 'none';
+
+const TABS: { id: Tab; label: string; keep: (call: ConsoleCall) => boolean }[] = [
+  { id: 'all', label: 'All calls', keep: () => true },
+  { id: 'follow-up', label: 'Need a follow-up', keep: (call) => call.needs_follow_up === true },
+  { id: 'none', label: 'No follow-up', keep: (call) => call.needs_follow_up !== true },
+];
+
+export interface CallsTableProps {
+  calls: ConsoleCall[];
+  summary: CallsReply['summary'] | null;
+  quen: Connection | null;
+}
+
+function sourceLine(summary: CallsReply['summary'] | null, quen: Connection | null): string {
+  let line = `${summary?.total ?? 0} imported`;
+  if (quen?.last_synced_at) line += `, last checked ${formatDateTime(quen.last_synced_at)}`;
+  if (quen) line += ` from ${quen.mode === 'live' ? 'your phone' : 'your phone (demo data)'}`;
+  return line;
+}
+
+function CallRow({ call }: { call: ConsoleCall }) {
+  const reasons = (call.priority?.reasons ?? []).slice(0, 2).join('. ');
+  return (
+    <tr>
+      <td data-label="When">
+        <span className="num">{formatDateTime(call.source_timestamp)}</span>
+        <span className="cell-sub small faint">
+          {`${call.direction === 'inbound' ? 'They called' : 'We called'}, call #${call.external_id}`}
+        </span>
+      </td>
+      <td data-label="Who">
+        <strong>{call.contact_name || 'Unknown caller'}</strong>
+        {call.need && <span className="cell-sub small muted">{call.need}</span>}
+      </td>
+      <td data-label="What happened">
+        {outcomeLabel(call.outcome)}
+        {call.summary && <span className="cell-sub small muted">{call.summary}</span>}
+      </td>
+      <td data-label="Next">
+        {call.needs_follow_up ? (
+          <>
+            <PriorityBadge priority={call.priority} />
+            {reasons && <span className="cell-sub small muted">{reasons}</span>}
+          </>
+        ) : (
+          <>
+            <span className="muted">No follow-up</span>
+            {call.follow_up_reason && <span className="cell-sub small faint">{call.follow_up_reason}</span>}
+          </>
+        )}
+      </td>
+    </tr>
+  );
+}
+
+/** Every imported call with what happens next, in three views. */
+export function CallsTable({ calls, summary, quen }: CallsTableProps) {
+  const [tab, setTab] = useState<Tab>('all');
+  const tabButtons = useRef<(HTMLButtonElement | null)[]>([]);
+  const shown = calls.filter(TABS.find((entry) => entry.id === tab)!.keep);
+
+  const moveWithArrows = (event: KeyboardEvent, index: number) => {
+    const step = event.key === 'ArrowRight' ? 1 : event.key === 'ArrowLeft' ? -1 : 0;
+    if (step === 0) return;
+    event.preventDefault();
+    const nextIndex = (index + step + TABS.length) % TABS.length;
+    setTab(TABS[nextIndex].id);
+    tabButtons.current[nextIndex]?.focus();
+  };
+
+  return (
+    <div className="calls">
+      <div className="tabs" role="tablist" aria-label="Which calls">
+        {TABS.map((entry, index) => (
+          <button
+            key={entry.id}
+            ref={(element) => {
+              tabButtons.current[index] = element;
+            }}
+            type="button"
+            role="tab"
+            id={`calls-tab-${entry.id}`}
+            aria-selected={tab === entry.id}
+            aria-controls="calls-view"
+            tabIndex={tab === entry.id ? 0 : -1}
+            onClick={() => setTab(entry.id)}
+            onKeyDown={(event) => moveWithArrows(event, index)}
+          >
+            {entry.label} <span className="n">{calls.filter(entry.keep).length}</span>
+          </button>
+        ))}
+      </div>
+      <div className="calls-toolbar small">
+        <span className="muted">{sourceLine(summary, quen)}</span>
+        {summary && <span className="faint">{`${summary.ready_to_draft ?? 0} not drafted yet`}</span>}
+      </div>
+      <div id="calls-view" role="tabpanel" aria-labelledby={`calls-tab-${tab}`}>
+        {calls.length === 0 ? (
+          <p className="empty">
+            No calls yet. Each call your receptionist answers shows up here by itself, with what to do next. Want to hear
+            it first? <a href="#practice">Try a practice call</a>.
+          </p>
+        ) : shown.length === 0 ? (
+          <p className="empty">Nothing in this view.</p>
+        ) : (
+          <table className="calls-table">
+            <thead>
+              <tr>
+                <th scope="col">When</th>
+                <th scope="col">Who</th>
+                <th scope="col">What happened</th>
+                <th scope="col">Next</th>
+              </tr>
+            </thead>
+            <tbody>
+              {shown.map((call) => (
+                <CallRow key={call.id} call={call} />
+              ))}
+            </tbody>
+          </table>
+        )}
+      </div>
+    </div>
+  );
+}
