@@ -132,17 +132,21 @@ export function encodePng(size, pixels, { alpha = true } = {}) {
 // Maskable icons may be cropped to a circle of 80 % of their width, so the mark stays inside it.
 const MASKABLE_SAFE_ZONE = 0.8;
 
+/** The four pictures: size, how the mark is drawn, and whether the file keeps transparency. */
+export const PNG_ICONS = [
+  { name: 'icon-192.png', size: 192, drawing: {}, alpha: true },
+  { name: 'icon-512.png', size: 512, drawing: {}, alpha: true },
+  { name: 'maskable-512.png', size: 512, drawing: { markScale: MASKABLE_SAFE_ZONE, fill: true }, alpha: false },
+  { name: 'apple-touch-icon.png', size: 180, drawing: { fill: true }, alpha: false },
+];
+
 /** Every icon file by name. */
 export function drawIcons() {
-  return {
-    'icon.svg': Buffer.from(iconSvg()),
-    'icon-192.png': encodePng(192, drawPixels(192)),
-    'icon-512.png': encodePng(512, drawPixels(512)),
-    'maskable-512.png': encodePng(512, drawPixels(512, { markScale: MASKABLE_SAFE_ZONE, fill: true }), {
-      alpha: false,
-    }),
-    'apple-touch-icon.png': encodePng(180, drawPixels(180, { fill: true }), { alpha: false }),
-  };
+  const files = { 'icon.svg': Buffer.from(iconSvg()) };
+  for (const icon of PNG_ICONS) {
+    files[icon.name] = encodePng(icon.size, drawPixels(icon.size, icon.drawing), { alpha: icon.alpha });
+  }
+  return files;
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

@@ -28,6 +28,7 @@ describe('console build file names', () => {
   test.each([
     ['main script', /^index-[\w-]+\.js$/],
     ['UI runtime chunk', /^jsx-runtime-[\w-]+\.js$/],
+    ['main style sheet', /^index-[\w-]+\.css$/],
   ])('has the %s', (_name, pattern) => {
     expect(assets.filter((file) => pattern.test(file))).toHaveLength(1);
   });
@@ -38,7 +39,16 @@ describe('console build file names', () => {
     expect(assets.filter((file) => !named.test(file) && !other.test(file))).toEqual([]);
   });
 
-  test('puts the start page at the root', () => {
-    expect(readdirSync(outDir)).toContain('index.html');
+  test('puts the start page and the web app files at the root', () => {
+    expect(readdirSync(outDir)).toEqual(
+      expect.arrayContaining(['index.html', 'offline.html', 'manifest.webmanifest', 'sw.js', 'icons']),
+    );
+    expect(readdirSync(join(outDir, 'icons')).sort()).toEqual([
+      'apple-touch-icon.png',
+      'icon-192.png',
+      'icon-512.png',
+      'icon.svg',
+      'maskable-512.png',
+    ]);
   });
 });
