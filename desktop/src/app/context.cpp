@@ -23,6 +23,11 @@ AppContext build_context() {
   ctx.global_script_hashes = assets::global_script_hashes();
   ctx.window_icon_png = assets::window_icon_png();
   ctx.dev_server = build_config::kDevServer;
+  ctx.app_origin = ctx.dev_server ? "http://127.0.0.1:5173" : "appshell://localhost";
+  ctx.start_url = std::string(start_url(ctx.dev_server));
+  ctx.auth_domain = std::string(build_config::kAuthDomain);
+  ctx.payment_hosts = {std::string(build_config::kPaymentHosts[0]),
+                       std::string(build_config::kPaymentHosts[1])};
   if (!ctx.dev_server && ctx.assets->find("/index.html") == nullptr) {
     throw std::runtime_error("the embedded asset table has no /index.html");
   }

@@ -1,0 +1,9 @@
+// Process start-up (Part 1.1): build the application context on its own thread, then hand the
+// main thread to the platform's event loop. Never returns.
+#pragma once
+
+namespace zavo::app {
+
+[[noreturn]] void run();
+
+}  // namespace zavo::app
