@@ -1,29 +1,84 @@
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
+import { api, type AuthConfig, type Profile } from './api';
+import type { SupabaseAuth } from './auth/authTypes';
+import { loadSupabaseAuth } from './auth/loadSupabaseAuth';
+import { signOut } from './auth/session';
+import { SignInScreen } from './auth/SignInScreen';
+import { failureMessage } from './frame/actionTexts';
+import { Console } from './frame/Console';
+import { BrandMark } from './shared/BrandMark';
 
-type Reach = 'loading' | 'ready' | 'unreachable';
+type Start = { state: 'loading' } | { state: 'unreachable' } | { state: 'ready'; config: AuthConfig };
 
+function BrandLine() {
+  return (
+    <p className="brand-line">
+      <BrandMark /> ZAVO ONE
+    </p>
+  );
+}
+
+/** The root: the signed-out views until someone signs in, then the console. */
 export function App() {
-  const [reach, setReach] = useState<Reach>('loading');
+  const [start, setStart] = useState<Start>({ state: 'loading' });
+  const [auth, setAuth] = useState<SupabaseAuth | null>(null);
+  const [me, setMe] = useState<Profile | null>(null);
+  const [openFailure, setOpenFailure] = useState('');
 
   useEffect(() => {
     let live = true;
-    fetch(`${__API_BASE_URL__.replace(/\/$/, '')}/v1/auth/config`)
-      .then((response) => {
-        if (live) setReach(response.ok ? 'ready' : 'unreachable');
-      })
-      .catch(() => {
-        if (live) setReach('unreachable');
-      });
+    api.authConfig().then(
+      (config) => {
+        if (!live) return;
+        setStart({ state: 'ready', config });
+        if (config.supabase) {
+          loadSupabaseAuth(config.supabase).then(
+            (loaded) => live && setAuth(loaded),
+            // Without the module the card says that no sign-in method is set up; a reload tries again.
+            () => undefined,
+          );
+        }
+      },
+      () => live && setStart({ state: 'unreachable' }),
+    );
     return () => {
       live = false;
     };
   }, []);
 
-  return (
-    <main>
-      <p className="brand-line">ZAVO ONE</p>
-      {reach === 'loading' && <p role="status">Loading</p>}
-      {reach === 'unreachable' && <p role="alert">Cannot reach the ZAVO ONE API.</p>}
-    </main>
-  );
+  const onSignedIn = useCallback(() => {
+    setOpenFailure('');
+    api.me().then(setMe, (error: unknown) => {
+      // The sign-in worked but the console cannot open for this user: start again from the card.
+      void signOut(auth);
+      setOpenFailure(`ZAVO ONE could not open: ${failureMessage(error)}`);
+    });
+  }, [auth]);
+
+  const onSignOut = useCallback(() => {
+    setMe(null);
+    void signOut(auth);
+  }, [auth]);
+
+  if (start.state !== 'ready') {
+    return (
+      <main className="start-page">
+        <BrandLine />
+        {start.state === 'loading' ? <p role="status">Loading</p> : <p role="alert" className="error">Cannot reach the ZAVO ONE API.</p>}
+      </main>
+    );
+  }
+  if (!me) {
+    return (
+      <>
+        <SignInScreen config={start.config} auth={auth} onSignedIn={onSignedIn} />
+        {openFailure && (
+          <p role="alert" className="toast bad open-failure">
+            {openFailure}
+          </p>
+        )}
+      </>
+    );
+  }
+  return <Console me={me} demo={start.config.development_sign_in} onSignOut={onSignOut} />;
 }

@@ -1,4 +1,4 @@
-import { NoteDialog } from '../frame/NoteDialog';
+import { NoteDialog } from './NoteDialog';
 
 export interface CommandBoxProps {
   onAsk: (question: string) => void;
