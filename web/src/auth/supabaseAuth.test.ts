@@ -449,6 +449,33 @@ describe('onToken', () => {
 });
 
 describe('signOut', () => {
+  test('a session read or started while the service is still being told waits for the sign-out', async () => {
+    storeSession(session('aal2'));
+    let answerLogout: () => void = () => undefined;
+    const logoutAnswered = new Promise<void>((resolve) => (answerLogout = resolve));
+    const realFetch = fetch;
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async (input: RequestInfo | URL, init?: RequestInit) => {
+        if (String(input).includes('/logout')) await logoutAnswered;
+        return realFetch(input, init);
+      }),
+    );
+    route('POST /auth/v1/logout', { status: 204 });
+    const fresh = session('aal2');
+    route('POST /auth/v1/token', { body: fresh });
+    const signedOut = auth.signOut();
+    const reading = auth.current();
+    const signingIn = auth.signInWithPassword('ana@example.nz', 'kettle on the boil');
+    await new Promise((wake) => setTimeout(wake, 20));
+    expect(requests('POST /auth/v1/token')).toHaveLength(0);
+    answerLogout();
+    await signedOut;
+    await expect(reading).resolves.toBeNull();
+    await expect(signingIn).resolves.toEqual({ stage: 'done', token: fresh.access_token });
+    expect(sessionStorage.getItem(storageKey())).toContain(fresh.access_token);
+  });
+
   test.each([
     ['the service confirms', { status: 204 }],
     ['the service fails', failure(500)],

@@ -80,6 +80,9 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
     },
   });
   const auth = client.auth;
+  // Sign-out tells the service before it forgets the session here; until it has, reading or
+  // starting a session would bring back the old one, or lose the new one when the old is removed.
+  let signingOut: Promise<void> = Promise.resolve();
 
   function fail(text: string): never {
     throw new Error(text);
@@ -95,6 +98,7 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
   }
 
   async function storedSession(): Promise<Session | null> {
+    await signingOut;
     const { data } = await attempt(() => auth.getSession());
     return data?.session ?? null;
   }
@@ -153,6 +157,7 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
 
   return {
     async signInWithPassword(email, password) {
+      await signingOut;
       const { data, error } = await attempt(() => auth.signInWithPassword({ email, password }));
       if (error?.status === 429) fail(TEXT.tooManyMinutes);
       if (error?.code === 'email_not_confirmed') fail(TEXT.notConfirmed);
@@ -160,7 +165,8 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
       return signInStage(data.session);
     },
 
-    signInWithGoogle() {
+    async signInWithGoogle() {
+      await signingOut;
       const invoke = shellInvoke();
       return invoke ? googleInShell(invoke) : googleInBrowser();
     },
@@ -188,6 +194,7 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
     },
 
     async signUp(email, password) {
+      await signingOut;
       const { error } = await attempt(() => auth.signUp({ email, password }));
       if (!error) return;
       if (error.status === 429) fail(TEXT.tooManyMinutes);
@@ -197,6 +204,7 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
     },
 
     async verifySignUpCode(email, code) {
+      await signingOut;
       const { data, error } = await attempt(() => auth.verifyOtp({ email, token: code, type: 'signup' }));
       if (error?.status === 429) fail(TEXT.tooManyMinute);
       if (!data?.session) fail(TEXT.signUpCode);
@@ -204,6 +212,7 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
     },
 
     async sendPasswordCode(email) {
+      await signingOut;
       const { error } = await attempt(() => auth.resetPasswordForEmail(email));
       if (!error) return;
       if (error.status === 429) fail(TEXT.codeSentRecently);
@@ -211,6 +220,7 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
     },
 
     async verifyPasswordCode(email, code) {
+      await signingOut;
       const { data, error } = await attempt(() => auth.verifyOtp({ email, token: code, type: 'recovery' }));
       if (error?.status === 429) fail(TEXT.tooManyMinute);
       if (!data?.session) fail(TEXT.recoveryCode);
@@ -260,12 +270,15 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
       return () => data.subscription.unsubscribe();
     },
 
-    async signOut() {
-      const { error } = await attempt(async () => auth.signOut());
-      if (!error) return;
-      // The service could not be told (offline, say): the session must still end in this window.
-      authStorage.removeItem(storageKey);
-      authStorage.removeItem(`${storageKey}-code-verifier`);
+    signOut() {
+      signingOut = signingOut.then(async () => {
+        const { error } = await attempt(async () => auth.signOut());
+        if (!error) return;
+        // The service could not be told (offline, say): the session must still end in this window.
+        authStorage.removeItem(storageKey);
+        authStorage.removeItem(`${storageKey}-code-verifier`);
+      });
+      return signingOut;
     },
   };
 }
