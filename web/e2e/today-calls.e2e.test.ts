@@ -1,0 +1,80 @@
+import { createRequire } from 'node:module';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
+import { launchBrowser, type Browser } from './harness';
+import { signInAs } from './signInAs';
+
+const consoleUrl = inject('consoleUrl');
+const apiUrl = inject('apiUrl');
+const AXE_SCRIPT = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+interface AxeViolation {
+  id: string;
+  impact: string | null;
+  help: string;
+  nodes: { target: string[] }[];
+}
+
+/** Runs axe-core in the page and keeps the violations that would stop or seriously hinder someone. */
+async function seriousViolations(page: Page): Promise<string[]> {
+  await page.addScriptTag({ path: AXE_SCRIPT });
+  const violations = await page.evaluate(async () => {
+    const axe = (window as unknown as { axe: { run: (context: Document) => Promise<{ violations: unknown[] }> } }).axe;
+    return (await axe.run(document)).violations;
+  });
+  return (violations as AxeViolation[])
+    .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
+    .map((violation) => `${violation.id}: ${violation.help} (${violation.nodes.map((node) => node.target.join(' ')).join(', ')})`);
+}
+
+describe('Today and Calls in Chromium', () => {
+  let browser: Browser;
+
+  beforeAll(async () => {
+    browser = await launchBrowser();
+    await browser.page.setViewportSize({ width: 1280, height: 900 });
+    await signInAs(browser.page, consoleUrl, apiUrl, 'admin');
+  });
+
+  afterAll(async () => {
+    await browser?.close();
+  });
+
+  test('Today shows the day sentence and the strip of the day’s calls', async () => {
+    const { page } = browser;
+    const sentence = page.locator('.hero-sentence');
+    await sentence.waitFor();
+    expect(await sentence.textContent()).toMatch(/^(Ready for your first call\.|\d+ calls?\. (\d+ waiting for you\.|\d+ need a follow-up\.|All handled\.))$/);
+    const strip = page.getByRole('img', { name: /^\d+ calls? between .+ and .+$/ });
+    expect(await strip.count()).toBe(1);
+    expect(await page.locator('.day-strip circle').count()).toBeGreaterThan(0);
+  });
+
+  test('Import and Draft follow-ups show their result lines', async () => {
+    const { page } = browser;
+    await page.goto(`${consoleUrl}/#calls`);
+    await page.getByRole('button', { name: 'Check for new calls' }).click();
+    const imported = page.locator('.result-line');
+    await imported.waitFor();
+    expect(await imported.textContent()).toMatch(/^Imported \d+ new, updated \d+.*\. Read only: nothing was sent anywhere\.$/);
+    expect(await imported.getAttribute('role')).toBe('status');
+
+    const draft = page.getByRole('button', { name: /^Draft / });
+    await expect.poll(() => draft.isEnabled()).toBe(true);
+    await draft.click();
+    await expect.poll(() => imported.textContent()).toMatch(/^Asked the office for \d+ drafts?\. .+ Nothing is sent\.$/);
+  });
+
+  test.each([
+    ['Today', '#today', '.hero-sentence'],
+    ['Calls', '#calls', '.calls-table, .calls .empty'],
+  ])('an accessibility scan of %s finds no serious violations', async (_name, hash, ready) => {
+    for (const colorScheme of ['dark', 'light'] as const) {
+      const { page } = browser;
+      await page.emulateMedia({ colorScheme });
+      await page.goto(`${consoleUrl}/${hash}`);
+      await page.locator(ready).first().waitFor();
+      expect(await seriousViolations(page)).toEqual([]);
+    }
+  });
+});
