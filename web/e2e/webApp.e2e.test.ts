@@ -1,0 +1,171 @@
+import { afterAll, afterEach, beforeAll, describe, expect, inject, test } from 'vitest';
+import type { CDPSession, Page } from 'playwright-core';
+import { launchBrowser, type Browser } from './harness';
+
+let browser: Browser | undefined;
+
+afterEach(async () => {
+  await browser?.close();
+  browser = undefined;
+});
+
+/** Opens the console and waits until its service worker is active. */
+async function openWithWorker(page: Page): Promise<void> {
+  await page.goto(inject('consoleUrl'));
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+  });
+}
+
+const backgroundOf = (page: Page) => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+
+describe('offline', () => {
+  test('a page load without a network shows the offline page, dark when the system prefers dark', async () => {
+    browser = await launchBrowser({ colorScheme: 'dark' });
+    const { page, context } = browser;
+    await openWithWorker(page);
+
+    await context.setOffline(true);
+    await page.goto(`${inject('consoleUrl')}/?again#approve`);
+    await expect.poll(() => page.getByRole('heading', { name: "You're offline" }).count()).toBe(1);
+    expect(await page.title()).toBe('ZAVO ONE: offline');
+    expect(await page.getByText('ZAVO ONE needs a connection. Your receptionist keeps answering calls; nothing is lost.').count()).toBe(1);
+    expect(await backgroundOf(page)).toBe('rgb(0, 0, 0)');
+    await expect
+      .poll(() => page.evaluate(() => (document.querySelector('img') as HTMLImageElement).naturalWidth))
+      .toBe(192);
+
+    await page.emulateMedia({ colorScheme: 'light' });
+    expect(await backgroundOf(page)).toBe('rgb(255, 255, 255)');
+
+    await context.setOffline(false);
+    await page.getByRole('button', { name: 'Try again' }).click();
+    await expect.poll(() => page.locator('#root').count()).toBe(1);
+    expect(await page.getByRole('heading', { name: "You're offline" }).count()).toBe(0);
+  });
+
+  test('an API request without a network is not answered by the worker', async () => {
+    browser = await launchBrowser();
+    const { page, context } = browser;
+    await openWithWorker(page);
+    await context.setOffline(true);
+    const outcome = await page.evaluate(async (apiUrl) => {
+      try {
+        await fetch(`${apiUrl}/v1/auth/config`);
+        return 'answered';
+      } catch {
+        return 'failed';
+      }
+    }, inject('apiUrl'));
+    expect(outcome).toBe('failed');
+  });
+});
+
+async function workerRegistrationId(cdp: CDPSession, scope: string): Promise<string> {
+  return new Promise((resolve) => {
+    cdp.on('ServiceWorker.workerRegistrationUpdated', ({ registrations }) => {
+      const found = registrations.find((registration) => registration.scopeURL === scope && !registration.isDeleted);
+      if (found) resolve(found.registrationId);
+    });
+    void cdp.send('ServiceWorker.enable');
+  });
+}
+
+describe('push messages', () => {
+  test('a push without data shows the default notification', async () => {
+    browser = await launchBrowser();
+    const { page, context } = browser;
+    const consoleUrl = inject('consoleUrl');
+    await context.grantPermissions(['notifications'], { origin: consoleUrl });
+    await openWithWorker(page);
+
+    const cdp = await context.newCDPSession(page);
+    const registrationId = await workerRegistrationId(cdp, `${consoleUrl}/`);
+    await cdp.send('ServiceWorker.deliverPushMessage', { origin: consoleUrl, registrationId, data: '' });
+
+    const shown = () =>
+      page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        const notifications = await registration.getNotifications();
+        return notifications.map((notification) => ({
+          title: notification.title,
+          body: notification.body,
+          icon: new URL(notification.icon).pathname,
+          url: (notification.data as { url: string }).url,
+        }));
+      });
+    await expect.poll(shown).toEqual([{ title: 'ZAVO ONE', body: '', icon: '/icons/icon-192.png', url: '/#today' }]);
+  });
+});
+
+describe('installing', () => {
+  let site: Browser;
+
+  beforeAll(async () => {
+    site = await launchBrowser({ colorScheme: 'light' });
+  });
+
+  afterAll(async () => {
+    await site?.close();
+  });
+
+  test('the start page names the manifest, the icons and a theme colour for each scheme', async () => {
+    const page = site.page;
+    await page.goto(inject('consoleUrl'));
+    const head = await page.evaluate(() => ({
+      manifest: document.querySelector('link[rel="manifest"]')?.getAttribute('href'),
+      icon: document.querySelector('link[rel="icon"]')?.getAttribute('href'),
+      touchIcon: document.querySelector('link[rel="apple-touch-icon"]')?.getAttribute('href'),
+      themes: [...document.querySelectorAll('meta[name="theme-color"]')].map((meta) => [
+        meta.getAttribute('media'),
+        meta.getAttribute('content'),
+      ]),
+    }));
+    expect(head).toEqual({
+      manifest: '/manifest.webmanifest',
+      icon: '/icons/icon.svg',
+      touchIcon: '/icons/apple-touch-icon.png',
+      themes: [
+        ['(prefers-color-scheme: light)', '#ffffff'],
+        ['(prefers-color-scheme: dark)', '#000000'],
+      ],
+    });
+  });
+
+  test('the manifest and every icon are served, each picture at its stated size', async () => {
+    const page = site.page;
+    const consoleUrl = inject('consoleUrl');
+    await page.goto(consoleUrl);
+    const reply = await page.request.get(`${consoleUrl}/manifest.webmanifest`);
+    expect(reply.ok()).toBe(true);
+    const manifest = (await reply.json()) as {
+      start_url: string;
+      display: string;
+      icons: { src: string; sizes: string; type: string; purpose: string }[];
+      shortcuts: { name: string; url: string }[];
+    };
+    expect(manifest.start_url).toBe('/#today');
+    expect(manifest.display).toBe('standalone');
+    expect(manifest.shortcuts.map((shortcut) => [shortcut.name, shortcut.url])).toEqual([
+      ['Approvals', '/#approve'],
+      ['Calls', '/#calls'],
+    ]);
+
+    const pictures = [
+      ...manifest.icons.map((icon) => ({ src: icon.src, sizes: icon.sizes, type: icon.type })),
+      { src: '/icons/apple-touch-icon.png', sizes: '180x180', type: 'image/png' },
+    ];
+    for (const picture of pictures) {
+      const served = await page.request.get(`${consoleUrl}${picture.src}`);
+      expect(served.ok(), picture.src).toBe(true);
+      expect(served.headers()['content-type'], picture.src).toContain(picture.type);
+      const size = await page.evaluate(async (src) => {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        return `${image.naturalWidth}x${image.naturalHeight}`;
+      }, picture.src);
+      expect(size, picture.src).toBe(picture.sizes === 'any' ? '22x22' : picture.sizes);
+    }
+  });
+});
