@@ -16,6 +16,7 @@ export function AskBar({ onAsk }: { onAsk: (question: string) => void }) {
     <form className="ask-bar" aria-label="Ask ZAVO" onSubmit={submit}>
       <BrandMark size={22} />
       <input
+        className="ask-field"
         aria-label="Ask ZAVO a question"
         placeholder="Ask ZAVO anything about today"
         maxLength={1000}
