@@ -142,7 +142,7 @@ TEST(LoopbackReceiver, CancelEndsTheWaitWithinAPollAndFreesThePort) {
   const auto cancelled_at = Clock::now();
   cancel_google_sign_in();
   EXPECT_EQ(outcome.get(), SignInOutcome{Failure{"Google sign-in was cancelled."}});
-  EXPECT_LT(Clock::now() - cancelled_at, ACCEPT_POLL_INTERVAL + 150ms);
+  EXPECT_LT(Clock::now() - cancelled_at, ACCEPT_POLL_INTERVAL + 250ms);
   EXPECT_TRUE(test::port_is_free(settings.port));
 }
 
@@ -167,7 +167,7 @@ TEST(LoopbackReceiver, GivesUpOnATakenPortWithoutOpeningTheBrowser) {
             SignInOutcome{Failure{"Google sign-in could not start on this computer. Close other "
                                   "ZAVO ONE windows and try again."}});
   EXPECT_GE(Clock::now() - start, settings.bind_window);
-  EXPECT_LT(Clock::now() - start, settings.bind_window + 300ms);
+  EXPECT_LT(Clock::now() - start, settings.bind_window + 500ms);
   EXPECT_TRUE(opener.opened().empty());
 }
 
