@@ -3,7 +3,8 @@ import { defineConfig } from 'vite';
 // The address of the API server is fixed at build time; local builds talk to the local API server.
 const apiBaseUrl = process.env.API_BASE_URL ?? 'http://127.0.0.1:8000';
 
-const REACT_RUNTIME = /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]/;
+// The bundler's own runtime helpers ride with React so that no extra chunk appears.
+const REACT_RUNTIME = /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]|^\0rolldown[\\/]runtime/;
 const SIGN_IN_LIBRARY = /[\\/]node_modules[\\/]@supabase[\\/]|[\\/]src[\\/]auth[\\/]supabaseAuth\.ts$/;
 
 export default defineConfig({
