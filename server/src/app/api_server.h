@@ -1,0 +1,57 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/server_settings.h"
+#include "auth/token.h"
+#include "http/call.h"
+#include "http/request_log.h"
+#include "store/database.h"
+
+namespace zavo::app {
+
+struct ApiServerOptions {
+  std::filesystem::path data_folder;
+  bool reset_demo = false;
+  ServerSettings settings;
+  std::optional<std::string> token_key;
+  http::LogSink log = http::standard_output_sink();
+};
+
+struct StartProblem {
+  std::string message;
+};
+
+// The whole server: its data folder, database, token key and HTTP routes.
+class ApiServer {
+ public:
+  static std::variant<std::unique_ptr<ApiServer>, StartProblem> create(ApiServerOptions options);
+  ApiServer(const ApiServer&) = delete;
+  ApiServer& operator=(const ApiServer&) = delete;
+  ~ApiServer();
+
+  // Binds the address; port 0 picks a free port. Returns the bound port, or nothing.
+  std::optional<int> bind(const std::string& host, int port);
+  // Answers requests until stop() is called. Blocks.
+  void run();
+  void stop();
+
+  const auth::TokenService& tokens() const { return tokens_; }
+
+ private:
+  ApiServer(ApiServerOptions options, std::unique_ptr<store::Database> db, std::string key);
+
+  ApiServerOptions options_;
+  std::unique_ptr<store::Database> db_;
+  auth::TokenService tokens_;
+  http::AppContext context_;
+  httplib::Server server_;
+};
+
+}  // namespace zavo::app

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace zavo::app {
+
+struct CommandLine {
+  int port = 8000;
+  std::string bind = "127.0.0.1";
+  std::filesystem::path data = ".data";
+  bool reset_demo = false;
+  bool help = false;
+};
+
+struct CommandLineProblem {
+  std::string message;
+};
+
+// The arguments after the program's name.
+std::variant<CommandLine, CommandLineProblem> parse_command_line(
+    std::span<const std::string_view> arguments);
+
+std::string usage_text();
+
+}  // namespace zavo::app

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "store/clock.h"
+
+namespace zavo::auth {
+
+// The claims this server reads. Development tokens carry the business (`org`); tokens of the
+// authentication service carry an assurance level (`aal`) instead.
+struct Claims {
+  std::string subject;
+  std::string email;
+  std::string assurance_level;
+  std::optional<std::string> organization_id;
+  bool development = false;
+  store::TimePoint expires_at;
+};
+
+enum class TokenProblem { malformed, bad_signature, expired };
+
+// Signs and checks HS256 JSON Web Tokens with the server's key.
+class TokenService {
+ public:
+  explicit TokenService(std::string key) : key_(std::move(key)) {}
+
+  std::string sign(const Claims& claims) const;
+  std::variant<Claims, TokenProblem> verify(std::string_view token, store::TimePoint now) const;
+
+ private:
+  std::string key_;
+};
+
+std::string base64url_encode(std::string_view bytes);
+std::optional<std::string> base64url_decode(std::string_view text);
+
+}  // namespace zavo::auth

@@ -1,0 +1,44 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "app/api_server.h"
+#include "app/command_line.h"
+
+int main(int argc, char** argv) {
+  using namespace zavo::app;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const auto parsed = parse_command_line(arguments);
+  if (const auto* problem = std::get_if<CommandLineProblem>(&parsed)) {
+    std::fprintf(stderr, "zavo-api: %s\n\n%s", problem->message.c_str(), usage_text().c_str());
+    return 2;
+  }
+  const auto& line = std::get<CommandLine>(parsed);
+  if (line.help) {
+    std::fputs(usage_text().c_str(), stdout);
+    return 0;
+  }
+
+  ApiServerOptions options;
+  options.data_folder = line.data;
+  options.reset_demo = line.reset_demo;
+  if (const char* key = std::getenv("ZAVO_TOKEN_KEY"); key != nullptr && *key != '\0') {
+    options.token_key = key;
+  }
+  auto created = ApiServer::create(std::move(options));
+  if (const auto* problem = std::get_if<StartProblem>(&created)) {
+    std::fprintf(stderr, "zavo-api: %s\n", problem->message.c_str());
+    return 1;
+  }
+  auto& server = *std::get<std::unique_ptr<ApiServer>>(created);
+  if (!server.bind(line.bind, line.port)) {
+    std::fprintf(stderr, "zavo-api: cannot listen on %s port %d (is it in use?).\n",
+                 line.bind.c_str(), line.port);
+    return 1;
+  }
+  std::printf("zavo-api listening on http://%s:%d\n", line.bind.c_str(), line.port);
+  std::fflush(stdout);
+  server.run();
+  return 0;
+}

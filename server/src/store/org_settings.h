@@ -1,0 +1,20 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+
+#include "store/database.h"
+
+namespace zavo::store {
+
+// Small per-business documents (policy, admin status, business details, billing, features).
+// Each is read and written whole.
+std::optional<nlohmann::json> read_org_setting(Database& db, std::string_view organization_id,
+                                               std::string_view key);
+nlohmann::json read_org_setting_or(Database& db, std::string_view organization_id,
+                                   std::string_view key, nlohmann::json fallback);
+void write_org_setting(Database& db, std::string_view organization_id, std::string_view key,
+                       const nlohmann::json& value);
+
+}  // namespace zavo::store
