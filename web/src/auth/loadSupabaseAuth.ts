@@ -1,5 +1,7 @@
 import type { AuthConfig } from '../api';
 import type { SupabaseAuth } from './authTypes';
+import { googleErrorFromUrl } from './googleErrorFromUrl';
+import { LOOPBACK_PORT, shellInvoke } from './shell';
 
 type Service = NonNullable<AuthConfig['supabase']>;
 
@@ -14,7 +16,9 @@ let loaded: { service: string; auth: Promise<SupabaseAuth> } | null = null;
 export function loadSupabaseAuth(service: Service): Promise<SupabaseAuth> {
   const key = `${service.url}\n${service.publishable_key}`;
   if (loaded?.service !== key) {
-    const auth = import('./supabaseAuth').then(({ supabaseAuth }) => supabaseAuth(service.url, service.publishable_key));
+    const auth = import('./supabaseAuth').then(({ supabaseAuth }) =>
+      supabaseAuth(service.url, service.publishable_key, { shellInvoke, loopbackPort: LOOPBACK_PORT, googleErrorFromUrl }),
+    );
     loaded = { service: key, auth };
     auth.catch(() => {
       if (loaded?.auth === auth) loaded = null;

@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, test, vi, type Mock } from 'vitest';
 import type { SupabaseAuth } from './authTypes';
 import type { ShellInvoke } from './shell';
+import { googleErrorFromUrl } from './googleErrorFromUrl';
+import { LOOPBACK_PORT, shellInvoke } from './shell';
 import { supabaseAuth } from './supabaseAuth';
 
 /*
@@ -91,7 +93,7 @@ beforeEach(() => {
   route('GET /auth/v1/user', ({ headers }) =>
     headers.get('Authorization')?.startsWith('Bearer ey') ? { body: { id: 'user-1', factors } } : failure(401),
   );
-  auth = supabaseAuth(serviceUrl, 'publishable-key');
+  auth = supabaseAuth(serviceUrl, 'publishable-key', { shellInvoke, loopbackPort: LOOPBACK_PORT, googleErrorFromUrl });
 });
 
 afterEach(() => {

@@ -1,8 +1,8 @@
 import { createClient, type Session } from '@supabase/supabase-js';
 import { authStorage } from './authStorage';
 import type { Enrolment, StageResult, SupabaseAuth } from './authTypes';
-import { googleErrorFromUrl } from './googleErrorFromUrl';
-import { LOOPBACK_PORT, shellInvoke } from './shell';
+import type { ReturnAddress } from './googleErrorFromUrl';
+import type { ShellInvoke } from './shell';
 import { tokenAssuranceLevel } from './tokenAssuranceLevel';
 
 const TEXT = {
@@ -60,13 +60,24 @@ function shellFailureText(reason: unknown): string {
   return '';
 }
 
+/**
+ * What the wrapper takes from the main bundle. Handed over rather than
+ * imported: a static import would pull these shared modules into this lazily
+ * loaded chunk, and the main bundle would then load the whole chunk at start.
+ */
+export interface SignInPlatform {
+  shellInvoke: () => ShellInvoke | null;
+  loopbackPort: number;
+  googleErrorFromUrl: (where: ReturnAddress) => string;
+}
+
 /** The key the library keeps the session under: "sb-" + the first label of the service's host name. */
 export function sessionStorageKey(serviceUrl: string): string {
   return `sb-${new URL(serviceUrl).hostname.split('.')[0]}-auth-token`;
 }
 
 /** The authentication service, reached through its client library, with the console's own failure texts. */
-export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth {
+export function supabaseAuth(url: string, publishableKey: string, platform: SignInPlatform): SupabaseAuth {
   const serviceUrl = url.endsWith('/') ? url : `${url}/`;
   const storageKey = sessionStorageKey(serviceUrl);
   const client = createClient(serviceUrl, publishableKey, {
@@ -127,12 +138,12 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
     return null;
   }
 
-  async function googleInShell(invoke: NonNullable<ReturnType<typeof shellInvoke>>): Promise<StageResult> {
+  async function googleInShell(invoke: ShellInvoke): Promise<StageResult> {
     const started = await attempt(() =>
       auth.signInWithOAuth({
         provider: 'google',
         options: {
-          redirectTo: `http://127.0.0.1:${LOOPBACK_PORT}/`,
+          redirectTo: `http://127.0.0.1:${platform.loopbackPort}/`,
           skipBrowserRedirect: true,
           queryParams: { prompt: 'select_account' },
         },
@@ -149,7 +160,7 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
     const visit = String(target);
     const query = visit.slice(visit.indexOf('?') + 1);
     const code = new URLSearchParams(query).get('code');
-    if (!code) fail(googleErrorFromUrl({ search: query, hash: '' }) || TEXT.googleUnfinished);
+    if (!code) fail(platform.googleErrorFromUrl({ search: query, hash: '' }) || TEXT.googleUnfinished);
     const exchanged = await attempt(() => auth.exchangeCodeForSession(code));
     if (!exchanged.data?.session) fail(TEXT.googleExchange);
     return signInStage(exchanged.data.session);
@@ -167,7 +178,7 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
 
     async signInWithGoogle() {
       await signingOut;
-      const invoke = shellInvoke();
+      const invoke = platform.shellInvoke();
       return invoke ? googleInShell(invoke) : googleInBrowser();
     },
 
@@ -187,7 +198,7 @@ export function supabaseAuth(url: string, publishableKey: string): SupabaseAuth 
 
     async cancelGoogle() {
       try {
-        await shellInvoke()?.('cancel_google_sign_in');
+        await platform.shellInvoke()?.('cancel_google_sign_in');
       } catch {
         // The waiting sign-in ends with the shell's own text either way.
       }
