@@ -6,6 +6,8 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "assets/asset_table.hpp"
 #include "assets/nonce.hpp"
@@ -190,6 +192,57 @@ TEST(Serve, WrongSizeAnswers500) {
   EXPECT_EQ(serve(ServeContext{&table, base_directives(kSettings), {}}, "appshell://localhost/")
                 .status,
             500);
+}
+
+}  // namespace
+}  // namespace zavo::assets
+
+namespace zavo::assets {
+namespace {
+
+TEST(DecodedCache, ServesTheSameBytesAndKeepsThem) {
+  auto cache = std::make_shared<DecodedCache>(embedded_assets());
+  ServeContext cached{&embedded_assets(), base_directives(kSettings), global_script_hashes(),
+                      os_random_u64, cache};
+  ServeContext plain{&embedded_assets(), base_directives(kSettings), global_script_hashes()};
+  for (const Asset& a : embedded_assets().entries()) {
+    const std::string uri = "appshell://localhost" + std::string(a.key);
+    Response first = serve(cached, uri), second = serve(cached, uri), reference = serve(plain, uri);
+    if (!reference.csp) {
+      EXPECT_EQ(first.body, reference.body) << uri;
+      EXPECT_EQ(second.body, reference.body) << uri;
+      EXPECT_EQ(cache->get(a), cache->get(a)) << uri;  // decoded once, the same bytes after
+    } else if (a.key == "/offline.html") {
+      EXPECT_NE(first.body, second.body) << "HTML is not cached: fresh nonces " << uri;
+    }
+    EXPECT_EQ(first.content_type, reference.content_type) << uri;
+  }
+}
+
+TEST(DecodedCache, ManyThreadsAtOnce) {
+  auto cache = std::make_shared<DecodedCache>(embedded_assets());
+  const Asset* js = embedded_assets().find("/assets/index-Fx1.js");
+  ASSERT_NE(js, nullptr);
+  std::vector<const std::string*> seen(8);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) threads.emplace_back([&, i] { seen[i] = cache->get(*js); });
+  for (auto& t : threads) t.join();
+  for (const std::string* s : seen) EXPECT_EQ(s, seen[0]);
+  EXPECT_EQ(*seen[0], *decompress(*js));
+}
+
+TEST(DecodedCache, CorruptDataIsNotCachedAndAnswers500) {
+  using namespace std::string_view_literals;
+  static constexpr Asset kBroken[] = {
+      {"/a.js"sv, "\xFF\xFF not brotli"sv, 10, {}, {}},
+      {"/index.html"sv, "\xFF\xFF not brotli"sv, 10, {}, {}},
+  };
+  static const AssetTable table{kBroken};
+  ServeContext ctx{&table, base_directives(kSettings), {}, os_random_u64,
+                   std::make_shared<DecodedCache>(table)};
+  EXPECT_EQ(serve(ctx, "appshell://localhost/a.js").status, 500);
+  EXPECT_EQ(serve(ctx, "appshell://localhost/a.js").status, 500);
+  EXPECT_EQ(ctx.decoded->get(kBroken[0]), nullptr);
 }
 
 }  // namespace

@@ -16,19 +16,48 @@ bool ends_with(std::string_view s, std::string_view suffix) {
 
 }  // namespace
 
+DecodedCache::DecodedCache(const AssetTable& table)
+    : table_(table), slots_(new std::atomic<const std::string*>[table.size()]) {
+  for (std::size_t i = 0; i < table.size(); ++i) slots_[i].store(nullptr);
+}
+
+DecodedCache::~DecodedCache() {
+  for (std::size_t i = 0; i < table_.size(); ++i) delete slots_[i].load();
+}
+
+const std::string* DecodedCache::get(const Asset& asset) {
+  const std::size_t index = static_cast<std::size_t>(&asset - table_.entries().data());
+  if (index >= table_.size()) return nullptr;
+  std::atomic<const std::string*>& slot = slots_[index];
+  if (const std::string* hit = slot.load(std::memory_order_acquire)) return hit;
+  std::optional<std::string> bytes = decompress(asset);
+  if (!bytes) return nullptr;
+  auto* fresh = new std::string(std::move(*bytes));
+  const std::string* expected = nullptr;
+  if (slot.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) return fresh;
+  delete fresh;  // another thread was first
+  return expected;
+}
+
 Response serve(const ServeContext& ctx, std::string_view uri) {
   try {
     const Asset* asset = ctx.table ? resolve(*ctx.table, uri) : nullptr;
     if (asset == nullptr) {
       return failure();
     }
-    std::optional<std::string> bytes = decompress(*asset);
+    const bool html = ends_with(asset->key, ".html");
+    std::optional<std::string> bytes;
+    if (ctx.decoded && !html) {
+      if (const std::string* cached = ctx.decoded->get(*asset)) bytes = *cached;
+    } else {
+      bytes = decompress(*asset);
+    }
     if (!bytes) {
       return failure();
     }
     Response r;
     r.content_type = std::string(content_type(asset->key, *bytes));
-    if (ends_with(asset->key, ".html")) {
+    if (html) {
       PagePolicy page = apply_page_policy(*bytes, ctx.base, ctx.global_script_hashes,
                                           asset->script_hashes, asset->style_hashes, ctx.next_nonce);
       r.body = std::move(page.html);

@@ -39,6 +39,7 @@ WebKitWebContext* shell_web_context(const app::AppContext& context) {
       serve->table = context.assets;
       serve->base = context.csp;
       serve->global_script_hashes = context.global_script_hashes;
+      serve->decoded = std::make_shared<assets::DecodedCache>(*context.assets);
       register_app_scheme(c, std::move(serve));
     }
     return c;
