@@ -77,8 +77,8 @@ TEST(ContextThreadDeathTest, BuilderFailureExitsWith101) {
 
 TEST(ContextThreadDeathTest, ThreadFailureStopsWithTheMessage) {
   const std::size_t impossible = std::numeric_limits<std::size_t>::max() / 2 & ~std::size_t{0xFFFF};
-  EXPECT_DEATH(run_on_thread_or_exit(impossible, [] {}),
-               "unable to create thread with 8MiB stack: ");
+  EXPECT_EXIT(run_on_thread_or_exit(impossible, [] {}), ::testing::ExitedWithCode(101),
+              "unable to create thread with 8MiB stack: ");
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ void run_on_thread_or_exit(std::size_t stack_size, const std::function<void()>& 
   if (auto* f = std::get_if<ThreadStartFailed>(&outcome)) {
     std::fprintf(stderr, "%s\n", f->message.c_str());
     std::fflush(stderr);
-    std::abort();
+    std::_Exit(101);
   }
   if (auto* p = std::get_if<BuilderPanicked>(&outcome)) {
     std::fputs(p->message.c_str(), stderr);

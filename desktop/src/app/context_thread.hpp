@@ -24,7 +24,7 @@ using ThreadOutcome = std::variant<std::monostate, ThreadStartFailed, BuilderPan
 ThreadOutcome run_on_thread(std::size_t stack_size, const std::function<void()>& job);
 
 // run_on_thread with the process-ending behaviour of Part 1.1: a start failure prints its
-// message and aborts the process; a builder failure prints the panic line and exits with 101.
+// message and exits with 101; a builder failure prints the panic line and exits with 101.
 void run_on_thread_or_exit(std::size_t stack_size, const std::function<void()>& job);
 
 }  // namespace zavo::app
