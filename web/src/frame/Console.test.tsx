@@ -65,7 +65,8 @@ async function openConsole(me: Profile = PROFILE, hash = '#today') {
   window.history.replaceState(null, '', hash);
   const onSignOut = vi.fn();
   render(<Console me={me} demo onSignOut={onSignOut} />);
-  await screen.findByText('3 calls. 1 waiting for you.', {}, { timeout: 3000 }).catch(() => undefined);
+  // The first complete load shows its time in the top bar; a failed one says so in the result line.
+  await screen.findByText(/^(Updated |Loading failed)/, {}, { timeout: 3000 });
   return onSignOut;
 }
 
@@ -112,24 +113,38 @@ describe('the console frame', { timeout: 20_000 }, () => {
 
   test.each([
     [
-      'Import',
+      'a successful import',
       () => mocked.syncQuen.mockResolvedValue({ imported: 2, updated: 1, in_progress: 0, skipped_practice: 0, abandoned: 0, more_to_fetch: false }),
       'status',
       'Imported 2 new, updated 1. Read only: nothing was sent anywhere.',
     ],
     [
-      'Import',
+      'a failed import',
       () => mocked.syncQuen.mockRejectedValue(new ApiError(429, 'Too many imports today.')),
       'alert',
       'Import failed: Too many imports today.',
     ],
-  ])('the %s action shows its result line and reloads', async (_label, arrange, role, text) => {
+  ])('%s shows its result line as a %s and reloads', async (_label, arrange, role, text) => {
     arrange();
     await openConsole(PROFILE, '#calls');
     const loads = mocked.today.mock.calls.length;
     await userEvent.click(await screen.findByRole('button', { name: 'Check for new calls' }));
     expect(await screen.findByText(text)).toHaveAttribute('role', role);
     await waitFor(() => expect(mocked.today.mock.calls.length).toBe(loads + 1));
+  });
+
+  test('an import that works while the reload after it fails reports the reload\'s failure', async () => {
+    mocked.syncQuen.mockResolvedValue({ imported: 0, updated: 0, in_progress: 0, skipped_practice: 0, abandoned: 0, more_to_fetch: false });
+    await openConsole(PROFILE, '#calls');
+    mocked.today.mockRejectedValue(new ApiError(504, 'ZAVO ONE is taking too long to answer.'));
+    await userEvent.click(screen.getByRole('button', { name: 'Check for new calls' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent('Import failed: ZAVO ONE is taking too long to answer.');
+  });
+
+  test('Ask ZAVO and Today have no sub-navigation', async () => {
+    await openConsole(PROFILE, '#core');
+    expect(screen.getByRole('navigation', { name: 'You are here' })).toHaveTextContent('Ask ZAVO');
+    expect(screen.queryByRole('navigation', { name: / pages$/ })).not.toBeInTheDocument();
   });
 
   test('drafting sends a fresh key each time and says nothing is sent', async () => {
