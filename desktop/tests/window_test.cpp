@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -164,6 +165,61 @@ std::string invoke(const std::string& name, const std::string& args_json) {
 }
 
 std::string quote(const std::string& s) { return "'" + s + "'"; }
+
+// Starts an async function body in the page without waiting; the result fills in later.
+std::shared_ptr<JsResult> start_async(const std::string& body) {
+  auto result = std::make_shared<JsResult>();
+  auto* keep = new std::shared_ptr<JsResult>(result);
+  webkit_web_view_call_async_javascript_function(
+      view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* res, gpointer data) {
+        auto* r = static_cast<std::shared_ptr<JsResult>*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), res, &error);
+        if (error) {
+          (*r)->error = error->message;
+          g_error_free(error);
+        } else {
+          (*r)->value = value_text(value);
+        }
+        if (value) g_object_unref(value);
+        (*r)->done = true;
+        delete r;
+      },
+      keep);
+  return result;
+}
+
+std::string invoke_body(const std::string& name, const std::string& args_json) {
+  return "try {"
+         "  const value = await window.__DESKTOP_SHELL__.invoke(" + name + ", " + args_json + ");"
+         "  return 'resolved ' + JSON.stringify(value);"
+         "} catch (e) {"
+         "  return 'rejected ' + typeof e + ' ' + String(e);"
+         "}";
+}
+
+// The browser's visit to the loopback receiver: one GET, the reply's status line.
+std::string visit_loopback(const std::string& target) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(47801);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return "connect failed";
+  }
+  const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:47801\r\n\r\n";
+  (void)!write(fd, request.data(), request.size());
+  char buf[1024] = {};
+  const ssize_t n = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  std::string reply(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  return reply.substr(0, reply.find("\r\n"));
+}
+
 
 bool loaded(const std::string& uri) {
   const char* current = webkit_web_view_get_uri(view());
@@ -403,6 +459,37 @@ TEST(Bridge, GoogleSignInWithABadAddressRejects) {
   back_to_start_page();
   EXPECT_EQ(invoke(quote("google_sign_in"), "{url: 'https://evil.example/auth/v1/authorize?provider=google'}"),
             "rejected string That sign-in address is not allowed.");
+}
+
+TEST(Bridge, GoogleSignInAnswersFromItsWorkerThread) {
+  back_to_start_page();
+  g_opener->clear();
+  const std::string url =
+      "https://abcd.supabase.co/auth/v1/authorize?provider=google&redirect_to=http%3A%2F%2F127.0.0.1%3A47801%2F";
+  auto call = start_async(invoke_body(quote("google_sign_in"), "{url: " + quote(url) + "}"));
+  ASSERT_TRUE(spin_until([] { return !g_opener->opened().empty(); }, 10000))
+      << "the browser was not asked to open the address";
+  EXPECT_EQ(g_opener->opened(), std::vector<std::string>{url});
+  std::string status;
+  std::thread browser([&] { status = visit_loopback("/?code=abc%2F123&state=x"); });
+  while (!call->done) {
+    spin_for(20);
+  }
+  browser.join();
+  EXPECT_EQ(status, "HTTP/1.1 200 OK");
+  EXPECT_EQ(call->error, "");
+  EXPECT_EQ(call->value, "resolved \"/?code=abc%2F123&state=x\"");
+}
+
+TEST(Bridge, CancelStopsAPendingGoogleSignIn) {
+  back_to_start_page();
+  g_opener->clear();
+  const std::string url = "https://abcd.supabase.co/auth/v1/authorize?provider=google";
+  auto call = start_async(invoke_body(quote("google_sign_in"), "{url: " + quote(url) + "}"));
+  ASSERT_TRUE(spin_until([] { return !g_opener->opened().empty(); }, 10000));
+  EXPECT_EQ(invoke(quote("cancel_google_sign_in"), "{}"), "resolved null");
+  ASSERT_TRUE(spin_until([&] { return call->done; }, 5000));
+  EXPECT_EQ(call->value, "rejected string Google sign-in was cancelled.");
 }
 
 TEST(Bridge, ThePageCannotReachTheHandlerDirectly) {
