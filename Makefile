@@ -1,5 +1,6 @@
 # One place to build, run and test the three parts: web console, local API server, desktop shell.
 SHELL := /bin/bash
+MAKEFLAGS += --no-print-directory
 JOBS ?= 2
 
 .PHONY: all setup web cpp fuzz build test run bench clean
