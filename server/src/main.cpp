@@ -23,6 +23,14 @@ int main(int argc, char** argv) {
   ApiServerOptions options;
   options.data_folder = line.data;
   options.reset_demo = line.reset_demo;
+  options.settings.development_sign_in = line.dev_sign_in;
+  options.settings.self_signup = line.self_signup;
+  if (line.auth_stand_in) {
+    options.settings.auth_service = AuthServiceSettings{};
+  }
+  if (const char* password = std::getenv("ZAVO_DEMO_PASSWORD"); password != nullptr) {
+    options.settings.auth_stand_in.development_password = password;
+  }
   if (const char* key = std::getenv("ZAVO_TOKEN_KEY"); key != nullptr && *key != '\0') {
     options.token_key = key;
   }

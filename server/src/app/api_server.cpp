@@ -1,9 +1,9 @@
-#include "app/api_server.h"
-
 #include <sys/stat.h>
 
+#include "app/api_server.h"
 #include "areas/register_areas.h"
 #include "auth/server_key.h"
+#include "auth_service/auth_service.h"
 #include "demo/demo_seed.h"
 #include "http/json_body.h"
 #include "http/router.h"
@@ -44,6 +44,10 @@ std::variant<std::unique_ptr<ApiServer>, StartProblem> ApiServer::create(ApiServ
   if (auto* problem = std::get_if<auth::KeyProblem>(&key)) {
     return StartProblem{problem->message};
   }
+  if (auto problem =
+          auth_service::prepare_stand_in_settings(options.settings, options.data_folder)) {
+    return StartProblem{*problem};
+  }
   try {
     auto db = store::Database::open(options.data_folder / kDatabaseFile);
     store::migrate(*db);
@@ -51,6 +55,7 @@ std::variant<std::unique_ptr<ApiServer>, StartProblem> ApiServer::create(ApiServ
       const auto lock = db->lock();
       demo::seed_if_empty(*db);
     }
+    auth_service::prepare_stand_in_store(*db, options.settings);
     return std::unique_ptr<ApiServer>(
         new ApiServer(std::move(options), std::move(db), std::move(std::get<std::string>(key))));
   } catch (const store::StoreError& error) {
@@ -68,6 +73,7 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Database> 
   http::install_server_hooks(server_, options_.log);
   http::Router router(server_, context_);
   areas::register_areas(router);
+  auth_service::register_stand_in_routes(router, server_, context_);
 }
 
 ApiServer::~ApiServer() {

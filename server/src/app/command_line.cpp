@@ -1,6 +1,6 @@
-#include "app/command_line.h"
-
 #include <charconv>
+
+#include "app/command_line.h"
 
 namespace zavo::app {
 
@@ -15,6 +15,18 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
     }
     if (name == "--reset-demo") {
       line.reset_demo = true;
+      continue;
+    }
+    if (name == "--no-dev-sign-in") {
+      line.dev_sign_in = false;
+      continue;
+    }
+    if (name == "--no-auth") {
+      line.auth_stand_in = false;
+      continue;
+    }
+    if (name == "--no-self-signup") {
+      line.self_signup = false;
       continue;
     }
     if (name != "--port" && name != "--bind" && name != "--data") {
@@ -48,7 +60,18 @@ std::string usage_text() {
          "  --bind HOST    address to listen on (default 127.0.0.1)\n"
          "  --data DIR     data folder for the database and the token key (default ./.data)\n"
          "  --reset-demo   start again from fresh demo data\n"
+         "  --no-dev-sign-in  no development sign-in with demo accounts (and no /dev/ routes)\n"
+         "  --no-auth      no stand-in for the authentication service under /auth/v1/\n"
+         "  --no-self-signup  only people an admin has given access can sign in\n"
          "  --help         show this text\n"
+         "\n"
+         "The authentication stand-in keeps its publishable key in DIR/publishable.key and the\n"
+         "key that seals authenticator-app keys in DIR/sealing.key, both made on first start.\n"
+         "E-mails are not sent: GET /dev/outbox lists them, newest first. While development\n"
+         "sign-in is on, every demo person signs in by e-mail with the development password\n"
+         "(ZAVO_DEMO_PASSWORD, default \"kowhai-demo-2026\"); demo admins already have an\n"
+         "authenticator app, whose key GET /dev/authenticators tells. The stand-in's Google\n"
+         "consent page is offered only with development sign-in.\n"
          "\n"
          "The token key comes from the environment variable ZAVO_TOKEN_KEY (at least 32\n"
          "characters); without it, a random key is made once and kept in DIR/token.key.\n";

@@ -13,6 +13,10 @@ struct CommandLine {
   std::string bind = "127.0.0.1";
   std::filesystem::path data = ".data";
   bool reset_demo = false;
+  // Each sign-in road is on unless switched off.
+  bool dev_sign_in = true;
+  bool auth_stand_in = true;
+  bool self_signup = true;
   bool help = false;
 };
 

@@ -3,11 +3,15 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "auth_service/stand_in_settings.h"
 
 namespace zavo::app {
 
 // The hosted authentication service (or its local stand-in) the console signs in with.
 struct AuthServiceSettings {
+  // Empty: this server's own stand-in under /auth/v1/, named by the address the browser used.
   std::string url;
   std::string publishable_key;
 };
@@ -17,12 +21,16 @@ struct ServerSettings {
   bool development_sign_in = true;
   bool self_signup = true;
   std::optional<AuthServiceSettings> auth_service;
+  auth_service::StandInSettings auth_stand_in;
   // Checkout and billing-portal addresses are made on these hosts; nothing is charged here.
   std::string checkout_host = "checkout.stripe.com";
   std::string billing_portal_host = "billing.stripe.com";
 };
 
-// The reply of GET /v1/auth/config.
-nlohmann::json sign_in_configuration(const ServerSettings& settings);
+// Whether this server itself answers as the authentication service.
+bool runs_auth_stand_in(const ServerSettings& settings);
+
+// The reply of GET /v1/auth/config; `own_base_url` names the stand-in when it runs.
+nlohmann::json sign_in_configuration(const ServerSettings& settings, std::string_view own_base_url);
 
 }  // namespace zavo::app

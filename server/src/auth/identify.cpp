@@ -1,4 +1,5 @@
 #include "auth/identify.h"
+#include "auth_service/auth_service.h"
 
 namespace zavo::auth {
 namespace {
@@ -36,13 +37,25 @@ std::variant<Caller, Refusal> identify(store::Database& db, const TokenService& 
                    claims.development ? std::string(kSignInEnded) : "Finish 2-step sign-in first."};
   }
 
+  // The stand-in's tokens end with their sign-in session (sign-out, a reused refresh token).
+  if (!claims.development &&
+      (!app::runs_auth_stand_in(settings) || !auth_service::session_still_signed_in(db, claims))) {
+    return Refusal{401, std::string(kSignInEnded)};
+  }
+
   Caller caller;
   caller.user_id = claims.subject;
+  caller.email = claims.email;
   {
-    auto user = db.prepare("SELECT display_name FROM users WHERE id = ?");
-    user.bind_all(caller.user_id);
+    // The authentication service knows people by e-mail, the API by its own ids.
+    auto user = db.prepare(claims.development
+                               ? "SELECT id, display_name FROM users WHERE id = ?"
+                               : "SELECT id, display_name FROM users WHERE trim(email) <> '' AND "
+                                 "lower(trim(email)) = lower(trim(?)) ORDER BY id LIMIT 1");
+    user.bind_all(claims.development ? claims.subject : claims.email);
     if (user.step()) {
-      caller.display_name = user.text(0);
+      caller.user_id = user.text(0);
+      caller.display_name = user.text(1);
     } else if (access != Access::signed_in) {
       return Refusal{401, "This account has no business in ZAVO ONE yet."};
     }

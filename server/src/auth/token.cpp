@@ -1,10 +1,10 @@
-#include "auth/token.h"
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
 #include <array>
+
+#include "auth/token.h"
 
 namespace zavo::auth {
 namespace {
@@ -96,6 +96,10 @@ std::string TokenService::sign(const Claims& claims) const {
   if (claims.development) {
     body["dev"] = true;
   }
+  if (!claims.session_id.empty()) {
+    body["session_id"] = claims.session_id;
+    body["amr"] = claims.methods;
+  }
   const std::string signing_input = base64url_encode(kHeader) + "." + base64url_encode(body.dump());
   return signing_input + "." + base64url_encode(hmac_sha256(key_, signing_input));
 }
@@ -146,6 +150,9 @@ std::variant<Claims, TokenProblem> TokenService::verify(std::string_view token,
     claims.organization_id = body["org"].get<std::string>();
   }
   claims.development = body.contains("dev") && body["dev"] == true;
+  if (body.contains("session_id") && body["session_id"].is_string()) {
+    claims.session_id = body["session_id"].get<std::string>();
+  }
   return claims;
 }
 

@@ -20,6 +20,9 @@ struct Claims {
   std::optional<std::string> organization_id;
   bool development = false;
   store::TimePoint expires_at;
+  // Tokens of the authentication service: their sign-in session and how it was proven (`amr`).
+  std::string session_id;
+  nlohmann::json methods = nlohmann::json::array();
 };
 
 enum class TokenProblem { malformed, bad_signature, expired };

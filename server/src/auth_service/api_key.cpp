@@ -1,0 +1,24 @@
+#include "auth_service/api_key.h"
+
+#include <openssl/crypto.h>
+
+#include "auth_service/auth_replies.h"
+
+namespace zavo::auth_service {
+
+http::Handler with_api_key(http::Handler handler) {
+  return [handler = std::move(handler)](http::Call& call) {
+    const auto given = call.header("apikey");
+    if (!given || given->empty()) {
+      return auth_error(401, "no_api_key", "No API key found in the request.");
+    }
+    const std::string& expected = call.app.settings.auth_service->publishable_key;
+    if (given->size() != expected.size() ||
+        CRYPTO_memcmp(given->data(), expected.data(), expected.size()) != 0) {
+      return auth_error(401, "invalid_api_key", "The API key is not valid.");
+    }
+    return handler(call);
+  };
+}
+
+}  // namespace zavo::auth_service

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+
+#include <array>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "auth/token.h"
+#include "auth_service/totp.h"
+#include "store/database.h"
+#include "store/migrations.h"
+#include "support/temp_folder.h"
+#include "support/test_server.h"
+
+namespace zavo::testing {
+
+inline constexpr std::string_view kDemoPassword = "demo-password-2026";
+
+// Two businesses of the API's data: Aroha is admin of the first (so her demo account has an
+// authenticator app) and operator of the second; Mere is an operator of the first only.
+inline void add_people(const std::filesystem::path& folder) {
+  auto db = store::Database::open(folder / "zavo.db");
+  store::migrate(*db);
+  db->execute_script(R"sql(
+INSERT INTO organizations (id, name, created_at) VALUES
+  ('org_test_kowhai', 'Kōwhai Physio', '2026-01-01T00:00:00Z'),
+  ('org_test_rata', 'Rātā Plumbing', '2026-01-01T00:00:00Z');
+INSERT INTO users (id, display_name, email, created_at) VALUES
+  ('usr_test_aroha', 'Aroha Ngata', 'Aroha@Kowhai.test', '2026-01-01T00:00:00Z'),
+  ('usr_test_mere', 'Mere Parata', 'mere@kowhai.test', '2026-01-01T00:00:00Z');
+INSERT INTO memberships (user_id, organization_id, role) VALUES
+  ('usr_test_aroha', 'org_test_kowhai', 'admin'),
+  ('usr_test_aroha', 'org_test_rata', 'operator'),
+  ('usr_test_mere', 'org_test_kowhai', 'operator');
+)sql");
+}
+
+struct StandInOptions {
+  bool development_sign_in = true;
+  bool self_signup = true;
+  std::chrono::seconds access_token_lifetime{3600};
+  std::chrono::seconds code_lifetime{600};
+};
+
+inline app::ServerSettings stand_in_settings(const StandInOptions& options) {
+  app::ServerSettings settings;
+  settings.development_sign_in = options.development_sign_in;
+  settings.self_signup = options.self_signup;
+  settings.auth_service = app::AuthServiceSettings{};
+  settings.auth_stand_in.development_password = std::string(kDemoPassword);
+  settings.auth_stand_in.password_iterations = 1000;
+  settings.auth_stand_in.access_token_lifetime = options.access_token_lifetime;
+  settings.auth_stand_in.code_lifetime = options.code_lifetime;
+  return settings;
+}
+
+// The real server with the authentication stand-in on, and calls made the way the console's
+// authentication library makes them (with the publishable key in `apikey`).
+class StandIn {
+ public:
+  explicit StandIn(const StandInOptions& options = {}) {
+    add_people(data_.path());
+    server_ = std::make_unique<TestServer>(data_.path(), stand_in_settings(options));
+    const auto config = server_->get("/v1/auth/config");
+    publishable_key_ = config.body["supabase"]["publishable_key"].get<std::string>();
+  }
+
+  TestServer& server() const { return *server_; }
+  const std::filesystem::path& data_folder() const { return data_.path(); }
+  const std::string& publishable_key() const { return publishable_key_; }
+
+  JsonReply call(const std::string& method, const std::string& path,
+                 const nlohmann::json& body = nlohmann::json::object(),
+                 const std::string& token = {}) const {
+    // Like the library, which sends no body at all for a call without one.
+    const std::string text = body.is_null() ? std::string() : body.dump();
+    return server_->send(method, path, text, token, {}, {{"apikey", publishable_key_}});
+  }
+
+  JsonReply sign_in(const std::string& email, const std::string& password) const {
+    return call("POST", "/auth/v1/token?grant_type=password",
+                {{"email", email}, {"password", password}});
+  }
+  // An "aal1" access token of a password sign-in that must work.
+  std::string signed_in_token(const std::string& email, const std::string& password) const {
+    const auto reply = sign_in(email, password);
+    EXPECT_EQ(reply.status, 200) << reply.body.dump();
+    return reply.body.value("access_token", "");
+  }
+
+  // The newest message in the outbox to `email`.
+  nlohmann::json last_mail(const std::string& email) const {
+    const auto reply = server_->get("/dev/outbox?to=" + email);
+    EXPECT_EQ(reply.status, 200);
+    const auto& messages = reply.body["messages"];
+    return messages.empty() ? nlohmann::json() : messages[0];
+  }
+
+  // The code an authenticator app with `base32_secret` shows now, `steps` steps later.
+  static std::string app_code(const std::string& base32_secret, int steps = 0) {
+    const auto key = auth_service::base32_decode(base32_secret);
+    return auth_service::totp_code(*key, auth_service::totp_step(store::now()) + steps);
+  }
+
+  // Challenge and verify in one go, as the console does.
+  JsonReply verify_app_code(const std::string& token, const std::string& factor_id,
+                            const std::string& code) const {
+    const auto challenge = call("POST", "/auth/v1/factors/" + factor_id + "/challenge",
+                                {{"factorId", factor_id}}, token);
+    EXPECT_EQ(challenge.status, 200) << challenge.body.dump();
+    return call("POST", "/auth/v1/factors/" + factor_id + "/verify",
+                {{"challenge_id", challenge.body.value("id", "")}, {"code", code}}, token);
+  }
+
+  // Claims of a token, read without checking (the server's own key is not the test's business).
+  static nlohmann::json claims(const std::string& token) {
+    const auto first = token.find('.');
+    const auto second = token.find('.', first + 1);
+    const auto payload = auth::base64url_decode(token.substr(first + 1, second - first - 1));
+    return nlohmann::json::parse(payload.value_or("{}"), nullptr, false);
+  }
+
+ private:
+  TempFolder data_;
+  std::unique_ptr<TestServer> server_;
+  std::string publishable_key_;
+};
+
+inline std::string pkce_challenge(const std::string& verifier) {
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest.data());
+  return auth::base64url_encode(
+      std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+}
+
+}  // namespace zavo::testing
