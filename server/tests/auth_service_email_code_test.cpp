@@ -185,6 +185,19 @@ TEST(AuthCodes, ExpireAfterTheirLifetime) {
   EXPECT_EQ(late.body["error_code"], "otp_expired");
 }
 
+TEST(AuthCodes, SignUpAndRecoveryMailsAreLimitedApart) {
+  StandIn stand_in;
+  ASSERT_EQ(stand_in
+                .call("POST", "/auth/v1/signup",
+                      {{"email", "kea@kowhai.test"}, {"password", kNewPassword}})
+                .status,
+            200);
+  EXPECT_EQ(stand_in.call("POST", "/auth/v1/recover", {{"email", "kea@kowhai.test"}}).status, 200);
+  const auto mail = stand_in.last_mail("kea@kowhai.test");
+  EXPECT_EQ(mail["subject"], "Your ZAVO ONE password code");
+  EXPECT_EQ(stand_in.call("POST", "/auth/v1/recover", {{"email", "kea@kowhai.test"}}).status, 429);
+}
+
 TEST(AuthOutbox, ListsNewestFirst) {
   StandIn stand_in;
   stand_in.call("POST", "/auth/v1/recover", {{"email", "mere@kowhai.test"}});

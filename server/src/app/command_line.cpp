@@ -70,8 +70,8 @@ std::string usage_text() {
          "E-mails are not sent: GET /dev/outbox lists them, newest first. While development\n"
          "sign-in is on, every demo person signs in by e-mail with the development password\n"
          "(ZAVO_DEMO_PASSWORD, default \"kowhai-demo-2026\"); demo admins already have an\n"
-         "authenticator app, whose key GET /dev/authenticators tells. The stand-in's Google\n"
-         "consent page is offered only with development sign-in.\n"
+         "authenticator app; GET /dev/authenticators tells the keys of every demo account's\n"
+         "apps. The stand-in's Google consent page is offered only with development sign-in.\n"
          "\n"
          "The token key comes from the environment variable ZAVO_TOKEN_KEY (at least 32\n"
          "characters); without it, a random key is made once and kept in DIR/token.key.\n";

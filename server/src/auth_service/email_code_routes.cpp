@@ -63,7 +63,7 @@ Reply sign_up(Call& call, store::TimePoint now) {
              {"weak_password", {{"reasons", {"length"}}, {"message", *weakness}}}},
             false};
   }
-  const std::string mail_key = "mail:" + email;
+  const std::string mail_key = "mail:" + std::string(kSignUpCode) + ":" + email;
   if (limit_reached(call.db(), mail_key, kEmailsSent, now)) {
     return email_sent_recently();
   }
@@ -143,7 +143,7 @@ Reply recover(Call& call, store::TimePoint now) {
   if (!looks_like_email(email)) {
     return invalid_email();
   }
-  const std::string mail_key = "mail:" + email;
+  const std::string mail_key = "mail:" + std::string(kRecoveryCode) + ":" + email;
   if (limit_reached(call.db(), mail_key, kEmailsSent, now)) {
     return email_sent_recently();
   }
