@@ -24,7 +24,7 @@ export function DevelopmentPanel({ accounts, businessName, onBusinessName, busy,
         {accounts.map((account) => (
           <li key={`${account.user_id} ${account.organization_id}`}>
             <button type="button" disabled={busy} onClick={() => onPick(account)}>
-              <span>{account.display_name}</span>
+              <span>{account.display_name}</span>{' '}
               <span className="small muted">
                 {account.organization_name}, {account.role}
               </span>

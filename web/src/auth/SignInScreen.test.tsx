@@ -278,8 +278,7 @@ describe('password sign-in', () => {
     const auth = fakeAuth({ signInWithPassword: vi.fn(async () => ({ stage: 'done' as const, token: 'aal2-token' })) });
     const { user, onSignedIn } = renderCard(CONFIG, auth);
     await signInWithPassword(user);
-    const choice = await screen.findByRole('button', { name: /Tūī Plumbing/ });
-    expect(choice).toHaveTextContent('operator');
+    const choice = await screen.findByRole('button', { name: 'Tūī Plumbing operator' });
     await user.click(choice);
     expect(setOrganization).toHaveBeenLastCalledWith('org-2');
     expect(onSignedIn).toHaveBeenCalledOnce();
@@ -547,8 +546,7 @@ describe('development sign-in', () => {
   test('a demo account signs in with its development token and no business header', async () => {
     apiReplies['POST /v1/dev/login'] = () => jsonReply({ access_token: 'dev-token' });
     const { user, onSignedIn } = renderCard(DEV, null);
-    const account = await screen.findByRole('button', { name: /Ana Ngata/ });
-    expect(account).toHaveTextContent('Kōwhai Physio, admin');
+    const account = await screen.findByRole('button', { name: 'Ana Ngata Kōwhai Physio, admin' });
     await user.click(account);
     await waitFor(() => expect(onSignedIn).toHaveBeenCalledOnce());
     expect(apiRequests('POST /v1/dev/login')[0].body).toEqual({ user_id: 'u-ana', organization_id: 'org-1' });

@@ -492,7 +492,7 @@ export function SignInScreen({ config, auth, onSignedIn }: SignInScreenProps) {
                   enter();
                 }}
               >
-                <span>{organization.name}</span>
+                <span>{organization.name}</span>{' '}
                 <span className="small muted">{organization.role}</span>
               </button>
             </li>

@@ -72,7 +72,7 @@ export interface SignInPlatform {
 }
 
 /** The key the library keeps the session under: "sb-" + the first label of the service's host name. */
-export function sessionStorageKey(serviceUrl: string): string {
+function sessionStorageKey(serviceUrl: string): string {
   return `sb-${new URL(serviceUrl).hostname.split('.')[0]}-auth-token`;
 }
 
