@@ -1,4 +1,4 @@
-// Google Benchmark: serving assets of the embedded table (Part 1.2) as the scheme handler's worker
+// Google Benchmark: serving assets of the embedded table as the scheme handler's worker
 // does: resolve, Brotli-decompress, content type, and for HTML the page policy with fresh nonces.
 #include <benchmark/benchmark.h>
 
@@ -15,9 +15,11 @@ using namespace zavo::assets;
 // As the shell serves: decoded assets are kept after their first request.
 const ServeContext& context() {
   static const ServeContext ctx{&embedded_assets(),
-                                base_directives({"http://127.0.0.1:8000", "supabase.co",
+                                base_directives({"http://127.0.0.1:8000",
+                                                 "supabase.co",
                                                  "https://fonts.googleapis.com",
-                                                 "https://fonts.gstatic.com", {}}),
+                                                 "https://fonts.gstatic.com",
+                                                 {}}),
                                 global_script_hashes(), os_random_u64,
                                 std::make_shared<DecodedCache>(embedded_assets())};
   return ctx;
@@ -40,7 +42,8 @@ std::string main_script_uri() {
 std::string largest_asset_uri() {
   const Asset* largest = nullptr;
   for (const Asset& a : embedded_assets().entries()) {
-    if (!largest || a.size > largest->size) largest = &a;
+    if (!largest || a.size > largest->size)
+      largest = &a;
   }
   return "appshell://localhost" + std::string(largest->key);
 }
@@ -58,8 +61,12 @@ void serve_uri(benchmark::State& state, const std::string& uri,
                  std::to_string(bytes) + " bytes)");
 }
 
-void BM_ServeMainScript(benchmark::State& state) { serve_uri(state, main_script_uri()); }
-void BM_ServeLargestAsset(benchmark::State& state) { serve_uri(state, largest_asset_uri()); }
+void BM_ServeMainScript(benchmark::State& state) {
+  serve_uri(state, main_script_uri());
+}
+void BM_ServeLargestAsset(benchmark::State& state) {
+  serve_uri(state, largest_asset_uri());
+}
 void BM_ServeMainScriptFirstRequest(benchmark::State& state) {
   serve_uri(state, main_script_uri(), uncached_context());
 }

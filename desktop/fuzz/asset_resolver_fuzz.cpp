@@ -1,4 +1,4 @@
-// libFuzzer target for Part 1.2: the request resolver and the page-policy writer, checked against
+// libFuzzer target for the request resolver and the page-policy writer, checked against
 // an independent, deliberately simple model of the algorithm.
 //
 // Input: the first line is a request URI, the rest is an HTML page. Checks:
@@ -45,7 +45,8 @@ const AssetTable kTable{kAssets};
 
 bool model_has(std::string_view key) {
   for (const Asset& a : kAssets) {
-    if (a.key == key) return true;
+    if (a.key == key)
+      return true;
   }
   return false;
 }
@@ -69,7 +70,8 @@ std::string model_lossy(const std::string& bytes) {
 std::string model_key(std::string uri) {
   for (char stop : {'?', '#'}) {
     std::size_t at = uri.find(stop);
-    if (at != std::string::npos) uri.resize(at);
+    if (at != std::string::npos)
+      uri.resize(at);
   }
   std::string path;
   const char* origins[] = {"appshell://localhost", "https://appshell.localhost",
@@ -80,10 +82,12 @@ std::string model_key(std::string uri) {
       break;
     }
   }
-  if (!path.empty() && path[path.size() - 1] == '/') path.pop_back();
+  if (!path.empty() && path[path.size() - 1] == '/')
+    path.pop_back();
   std::string bytes;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
+    if (path[i] == '%' && i + 2 < path.size() &&
+        std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
       bytes += static_cast<char>(std::strtol(path.substr(i + 1, 2).c_str(), nullptr, 16));
       i += 2;
@@ -98,7 +102,8 @@ std::string model_key(std::string uri) {
     p = p.substr(1);
   }
   for (const std::string& key : {"/" + p, "/" + p + ".html", "/" + p + "/index.html"}) {
-    if (model_has(key)) return key;
+    if (model_has(key))
+      return key;
   }
   return "/index.html";
 }
@@ -142,41 +147,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Resolution: always an asset, the model's.
   for (const std::string& u : {uri, "appshell://localhost/" + uri, "appshell://localhost" + uri}) {
     const Asset* asset = zavo::assets::resolve(kTable, u);
-    if (asset == nullptr) fail("no asset");
-    if (asset->key != model_key(u)) fail("resolved a different asset");
+    if (asset == nullptr)
+      fail("no asset");
+    if (asset->key != model_key(u))
+      fail("resolved a different asset");
   }
 
   // Page policy.
-  const zavo::assets::CspSettings settings{"https://api.example", "auth.example",
-                                           "https://fonts.example", "https://files.example", {}};
+  const zavo::assets::CspSettings settings{
+      "https://api.example", "auth.example", "https://fonts.example", "https://files.example", {}};
   const auto base = zavo::assets::base_directives(settings);
   const std::string_view hashes[] = {"'sha256-AAAA'"sv, "'sha256-BBBB'"sv};
   const std::size_t nhashes = html.size() % 3;  // 0, 1 or 2 global hashes
   std::uint64_t counter = 0;
-  auto policy = zavo::assets::apply_page_policy(
-      html, base, std::span<const std::string_view>(hashes, nhashes), {}, {},
-      [&counter] { return counter++; });
+  auto policy = zavo::assets::apply_page_policy(html, base,
+                                                std::span<const std::string_view>(hashes, nhashes),
+                                                {}, {}, [&counter] { return counter++; });
 
   std::uint64_t model_counter = 0;
   std::vector<std::string> script_nonces, style_nonces;
   std::string model_html =
       model_replace(html, "__SHELL_SCRIPT_NONCE__", model_counter, script_nonces);
   model_html = model_replace(model_html, "__SHELL_STYLE_NONCE__", model_counter, style_nonces);
-  if (policy.html != model_html) fail("page text differs");
+  if (policy.html != model_html)
+    fail("page text differs");
 
   const std::vector<std::string> directives = split(policy.csp, "; ");
   const char* names[] = {"default-src", "connect-src", "img-src",   "style-src",  "font-src",
                          "script-src",  "worker-src",  "frame-src", "object-src", "base-uri"};
-  if (directives.size() != 10) fail("not ten directives");
+  if (directives.size() != 10)
+    fail("not ten directives");
   for (std::size_t i = 0; i < 10; ++i) {
-    if (split(directives[i], " ")[0] != names[i]) fail("directive out of order");
+    if (split(directives[i], " ")[0] != names[i])
+      fail("directive out of order");
   }
   std::string script = "script-src 'self'";
-  for (const std::string& n : script_nonces) script += " 'nonce-" + n + "'";
-  for (std::size_t i = 0; i < nhashes; ++i) script += " " + std::string(hashes[i]);
-  if (directives[5] != script) fail("script-src");
+  for (const std::string& n : script_nonces)
+    script += " 'nonce-" + n + "'";
+  for (std::size_t i = 0; i < nhashes; ++i)
+    script += " " + std::string(hashes[i]);
+  if (directives[5] != script)
+    fail("script-src");
   std::string style = "style-src 'self' 'unsafe-inline' https://fonts.example";
-  for (const std::string& n : style_nonces) style += " 'nonce-" + n + "'";
-  if (directives[3] != style) fail("style-src");
+  for (const std::string& n : style_nonces)
+    style += " 'nonce-" + n + "'";
+  if (directives[3] != style)
+    fail("style-src");
   return 0;
 }

@@ -1,4 +1,4 @@
-// Part 1.2, "Resolving a request": the edge cases as one table over a small embedded dist.
+// Resolving a request: the edge cases as one table over a small embedded dist.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,7 +56,8 @@ const Case kCases[] = {
     {"appshell://localhost/%FF%FE", "/index.html", "text/html"},
     {"appshell://localhost/assets/", "/index.html", "text/html"},
     // Content types: extension, sniffing of binary formats, no extension.
-    {"appshell://localhost/manifest.webmanifest", "/manifest.webmanifest", "application/manifest+json"},
+    {"appshell://localhost/manifest.webmanifest", "/manifest.webmanifest",
+     "application/manifest+json"},
     {"appshell://localhost/notes.txt", "/notes.txt", "text/plain"},
     {"appshell://localhost/icons/pixel.ico.txt", "/icons/pixel.ico.txt", "image/gif"},
     {"appshell://localhost/LICENSE", "/LICENSE", "application/octet-stream"},
@@ -98,11 +99,11 @@ const DecodeCase kDecodeCases[] = {
     {"abc", "abc"},
     {"%41%42", "AB"},
     {"%e2%82%ac", "\xE2\x82\xAC"},
-    {"%E2%82", "\xEF\xBF\xBD"},                      // truncated sequence: one U+FFFD
-    {"%FF", "\xEF\xBF\xBD"},                         // never valid
-    {"%C0%AF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong: each byte replaced
+    {"%E2%82", "\xEF\xBF\xBD"},                             // truncated sequence: one U+FFFD
+    {"%FF", "\xEF\xBF\xBD"},                                // never valid
+    {"%C0%AF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong: each byte replaced
     {"%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-    {"%F0%9F%98", "\xEF\xBF\xBD"},                   // maximal subpart
+    {"%F0%9F%98", "\xEF\xBF\xBD"},                          // maximal subpart
     {"%F0%9F%98%80", "\xF0\x9F\x98\x80"},
     {"%F4%90%80%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
     {"%", "%"},

@@ -1,9 +1,9 @@
-// Part 1.2, step 8: content types by sniffing for binary formats, else by extension.
+// Content types by sniffing for binary formats, else by extension.
+#include "assets/content_type.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "assets/content_type.hpp"
 
 namespace zavo::assets {
 namespace {
@@ -32,8 +32,8 @@ const Case kCases[] = {
     {"/LICENSE", "MIT", "application/octet-stream"},
     {"/dir.v2/LICENSE", "MIT", "application/octet-stream"},
     {"/icons/icon-192.png", kPng, "image/png"},
-    {"/icons/icon-192", kPng, "image/png"},       // sniffed without extension
-    {"/photo.txt", kPng, "image/png"},            // sniffing wins for binary formats
+    {"/icons/icon-192", kPng, "image/png"},  // sniffed without extension
+    {"/photo.txt", kPng, "image/png"},       // sniffing wins for binary formats
     {"/a.jpg", "\xFF\xD8\xFF\xE0"s, "image/jpeg"},
     {"/a.bin", "GIF89a..", "image/gif"},
     {"/a.bin", "RIFF\0\0\0\0WEBPVP8 "s, "image/webp"},

@@ -1,13 +1,13 @@
-// Part 1.1, step 2: the application context is built on a thread with an 8 MiB stack, and the two
+// The application context is built on a thread with an 8 MiB stack, and the two
 // failure paths (thread not created; builder failed inside its thread).
+#include "app/context_thread.hpp"
+
 #include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-
-#include "app/context_thread.hpp"
 
 namespace zavo::app {
 namespace {
@@ -69,10 +69,9 @@ TEST(ContextThread, BuilderFailureIsAPanicLine) {
 }
 
 TEST(ContextThreadDeathTest, BuilderFailureExitsWith101) {
-  EXPECT_EXIT(run_on_thread_or_exit(kContextThreadStack,
-                                    [] { throw std::runtime_error("broken table"); }),
-              ::testing::ExitedWithCode(101),
-              "the generated application context panicked during creation");
+  EXPECT_EXIT(
+      run_on_thread_or_exit(kContextThreadStack, [] { throw std::runtime_error("broken table"); }),
+      ::testing::ExitedWithCode(101), "the generated application context panicked during creation");
 }
 
 TEST(ContextThreadDeathTest, ThreadFailureStopsWithTheMessage) {

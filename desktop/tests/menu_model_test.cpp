@@ -1,7 +1,7 @@
-// Part 1.6, the application menu, as mapped to Linux.
-#include <gtest/gtest.h>
-
+// The application menu, as mapped to Linux.
 #include "app/menu_model.hpp"
+
+#include <gtest/gtest.h>
 
 namespace zavo::app {
 namespace {
@@ -9,12 +9,14 @@ namespace {
 TEST(MenuModel, MenusAndItemsInOrder) {
   const std::vector<Menu> menus = application_menu("ZAVO ONE");
   std::vector<std::string> titles;
-  for (const Menu& m : menus) titles.push_back(m.title);
+  for (const Menu& m : menus)
+    titles.push_back(m.title);
   EXPECT_EQ(titles, (std::vector<std::string>{"ZAVO ONE", "File", "Edit", "View", "Window"}));
 
   auto labels = [](const Menu& m) {
     std::vector<std::string> out;
-    for (const MenuItem& i : m.items) out.push_back(i.action == MenuAction::kSeparator ? "-" : i.label);
+    for (const MenuItem& i : m.items)
+      out.push_back(i.action == MenuAction::kSeparator ? "-" : i.label);
     return out;
   };
   EXPECT_EQ(labels(menus[0]), (std::vector<std::string>{"About ZAVO ONE", "-", "Quit ZAVO ONE"}));

@@ -1,5 +1,7 @@
-// Part 1.2, the content-security policy and the page policy: the exact policy texts, fresh nonces
+// The content-security policy and the page policy: the exact policy texts, fresh nonces
 // on every load, no policy on non-HTML responses.
+#include "assets/page_policy.hpp"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -11,7 +13,6 @@
 
 #include "assets/asset_table.hpp"
 #include "assets/nonce.hpp"
-#include "assets/page_policy.hpp"
 #include "assets/serve.hpp"
 
 namespace zavo::assets {
@@ -50,14 +51,15 @@ ServeContext counting_context() {
 }
 
 TEST(BaseDirectives, TenInOrder) {
-  EXPECT_EQ(write_policy(base_directives(kSettings)),
-            "default-src 'self'; "
-            "connect-src 'self' http://127.0.0.1:8000 https://api.zavo.example https://*.supabase.co; "
-            "img-src 'self' data: blob:; "
-            "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
-            "font-src 'self' data: https://fonts.gstatic.com; "
-            "script-src 'self'; worker-src 'none'; frame-src 'none'; object-src 'none'; "
-            "base-uri 'self'");
+  EXPECT_EQ(
+      write_policy(base_directives(kSettings)),
+      "default-src 'self'; "
+      "connect-src 'self' http://127.0.0.1:8000 https://api.zavo.example https://*.supabase.co; "
+      "img-src 'self' data: blob:; "
+      "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
+      "font-src 'self' data: https://fonts.gstatic.com; "
+      "script-src 'self'; worker-src 'none'; frame-src 'none'; object-src 'none'; "
+      "base-uri 'self'");
 }
 
 TEST(BaseDirectives, LocalApiOriginIsListedOnce) {
@@ -82,30 +84,32 @@ TEST(PagePolicy, StartPageExactText) {
   Response r = serve(counting_context(), "appshell://localhost/");
   ASSERT_EQ(r.status, 200);
   ASSERT_TRUE(r.csp.has_value());
-  EXPECT_EQ(*r.csp,
-            "default-src 'self'; "
-            "connect-src 'self' http://127.0.0.1:8000 https://api.zavo.example https://*.supabase.co; "
-            "img-src 'self' data: blob:; "
-            "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
-            "font-src 'self' data: https://fonts.gstatic.com; "
-            "script-src 'self'" +
-                global_hashes_text() +
-                "; worker-src 'none'; frame-src 'none'; object-src 'none'; base-uri 'self'");
+  EXPECT_EQ(
+      *r.csp,
+      "default-src 'self'; "
+      "connect-src 'self' http://127.0.0.1:8000 https://api.zavo.example https://*.supabase.co; "
+      "img-src 'self' data: blob:; "
+      "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
+      "font-src 'self' data: https://fonts.gstatic.com; "
+      "script-src 'self'" +
+          global_hashes_text() +
+          "; worker-src 'none'; frame-src 'none'; object-src 'none'; base-uri 'self'");
   EXPECT_EQ(r.body.find("__SHELL_"), std::string::npos);
 }
 
 TEST(PagePolicy, OfflinePageExactText) {
   Response r = serve(counting_context(), "appshell://localhost/offline.html");
   ASSERT_TRUE(r.csp.has_value());
-  EXPECT_EQ(*r.csp,
-            "default-src 'self'; "
-            "connect-src 'self' http://127.0.0.1:8000 https://api.zavo.example https://*.supabase.co; "
-            "img-src 'self' data: blob:; "
-            "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com 'nonce-1000'; "
-            "font-src 'self' data: https://fonts.gstatic.com; "
-            "script-src 'self'" +
-                global_hashes_text() +
-                "; worker-src 'none'; frame-src 'none'; object-src 'none'; base-uri 'self'");
+  EXPECT_EQ(
+      *r.csp,
+      "default-src 'self'; "
+      "connect-src 'self' http://127.0.0.1:8000 https://api.zavo.example https://*.supabase.co; "
+      "img-src 'self' data: blob:; "
+      "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com 'nonce-1000'; "
+      "font-src 'self' data: https://fonts.gstatic.com; "
+      "script-src 'self'" +
+          global_hashes_text() +
+          "; worker-src 'none'; frame-src 'none'; object-src 'none'; base-uri 'self'");
   EXPECT_NE(r.body.find("<style nonce=\"1000\">"), std::string::npos);
   EXPECT_EQ(r.body.find("__SHELL_STYLE_NONCE__"), std::string::npos);
 }
@@ -132,8 +136,8 @@ TEST(PagePolicy, InlineScriptsAndStylesGetNoncesAndHashes) {
   ASSERT_TRUE(r.csp.has_value());
   const std::string inline_hash = sha256_source("window.inlineRan = true;");
   const std::string style_hash = sha256_source("p{color:red}");
-  EXPECT_NE(r.csp->find("script-src 'self' 'nonce-1000' 'nonce-1001'" + global_hashes_text() +
-                        " " + inline_hash + ";"),
+  EXPECT_NE(r.csp->find("script-src 'self' 'nonce-1000' 'nonce-1001'" + global_hashes_text() + " " +
+                        inline_hash + ";"),
             std::string::npos)
       << *r.csp;
   EXPECT_NE(r.csp->find("style-src 'self' 'unsafe-inline' https://fonts.googleapis.com " +
@@ -168,7 +172,8 @@ TEST(PagePolicy, NoPolicyOnScriptsStylesImagesFonts) {
 
 TEST(Nonce, OperatingSystemRandom) {
   std::set<std::uint64_t> values;
-  for (int i = 0; i < 100; ++i) values.insert(os_random_u64());
+  for (int i = 0; i < 100; ++i)
+    values.insert(os_random_u64());
   EXPECT_EQ(values.size(), 100u);
 }
 
@@ -189,9 +194,9 @@ TEST(Serve, WrongSizeAnswers500) {
   ASSERT_NE(real, nullptr);
   const Asset wrong[] = {{"/index.html", real->compressed, real->size + 1, {}, {}}};
   const AssetTable table{wrong};
-  EXPECT_EQ(serve(ServeContext{&table, base_directives(kSettings), {}}, "appshell://localhost/")
-                .status,
-            500);
+  EXPECT_EQ(
+      serve(ServeContext{&table, base_directives(kSettings), {}}, "appshell://localhost/").status,
+      500);
 }
 
 }  // namespace
@@ -225,9 +230,12 @@ TEST(DecodedCache, ManyThreadsAtOnce) {
   ASSERT_NE(js, nullptr);
   std::vector<const std::string*> seen(8);
   std::vector<std::thread> threads;
-  for (int i = 0; i < 8; ++i) threads.emplace_back([&, i] { seen[i] = cache->get(*js); });
-  for (auto& t : threads) t.join();
-  for (const std::string* s : seen) EXPECT_EQ(s, seen[0]);
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] { seen[i] = cache->get(*js); });
+  for (auto& t : threads)
+    t.join();
+  for (const std::string* s : seen)
+    EXPECT_EQ(s, seen[0]);
   EXPECT_EQ(*seen[0], *decompress(*js));
 }
 
@@ -238,8 +246,8 @@ TEST(DecodedCache, CorruptDataIsNotCachedAndAnswers500) {
       {"/index.html"sv, "\xFF\xFF not brotli"sv, 10, {}, {}},
   };
   static const AssetTable table{kBroken};
-  ServeContext ctx{&table, base_directives(kSettings), {}, os_random_u64,
-                   std::make_shared<DecodedCache>(table)};
+  ServeContext ctx{
+      &table, base_directives(kSettings), {}, os_random_u64, std::make_shared<DecodedCache>(table)};
   EXPECT_EQ(serve(ctx, "appshell://localhost/a.js").status, 500);
   EXPECT_EQ(serve(ctx, "appshell://localhost/a.js").status, 500);
   EXPECT_EQ(ctx.decoded->get(kBroken[0]), nullptr);

@@ -4,20 +4,19 @@
 //
 //   window_test [gtest flags]             the tests (one shell, one window, in this process)
 //   window_test --secondary APPLICATION   a second launch of the application (the reopen signal)
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -62,9 +61,15 @@ ShellApp* g_shell = nullptr;
 std::string g_application_id;
 std::string g_self;
 
-MainWindow& main_window() { return *g_shell->main_window(); }
-WebKitWebView* view() { return main_window().view(); }
-GtkWindow* window() { return main_window().window(); }
+MainWindow& main_window() {
+  return *g_shell->main_window();
+}
+WebKitWebView* view() {
+  return main_window().view();
+}
+GtkWindow* window() {
+  return main_window().window();
+}
 
 void spin_for(int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -78,7 +83,8 @@ void spin_for(int ms) {
 bool spin_until(const std::function<bool()>& done, int timeout_ms = 15000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (std::chrono::steady_clock::now() > end)
+      return false;
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     g_usleep(5000);
@@ -93,7 +99,8 @@ struct JsResult {
 };
 
 std::string value_text(JSCValue* value) {
-  if (value == nullptr || jsc_value_is_undefined(value)) return "undefined";
+  if (value == nullptr || jsc_value_is_undefined(value))
+    return "undefined";
   char* text = jsc_value_to_string(value);
   std::string out = text ? text : "";
   g_free(text);
@@ -116,7 +123,8 @@ std::string eval(const std::string& script) {
         } else {
           r->value = value_text(value);
         }
-        if (value) g_object_unref(value);
+        if (value)
+          g_object_unref(value);
         r->done = true;
       },
       &result);
@@ -141,7 +149,8 @@ std::string call_async(const std::string& body) {
         } else {
           r->value = value_text(value);
         }
-        if (value) g_object_unref(value);
+        if (value)
+          g_object_unref(value);
         r->done = true;
       },
       &result);
@@ -164,7 +173,9 @@ std::string invoke(const std::string& name, const std::string& args_json) {
       "}");
 }
 
-std::string quote(const std::string& s) { return "'" + s + "'"; }
+std::string quote(const std::string& s) {
+  return "'" + s + "'";
+}
 
 // Starts an async function body in the page without waiting; the result fills in later.
 std::shared_ptr<JsResult> start_async(const std::string& body) {
@@ -183,7 +194,8 @@ std::shared_ptr<JsResult> start_async(const std::string& body) {
         } else {
           (*r)->value = value_text(value);
         }
-        if (value) g_object_unref(value);
+        if (value)
+          g_object_unref(value);
         (*r)->done = true;
         delete r;
       },
@@ -193,7 +205,9 @@ std::shared_ptr<JsResult> start_async(const std::string& body) {
 
 std::string invoke_body(const std::string& name, const std::string& args_json) {
   return "try {"
-         "  const value = await window.__DESKTOP_SHELL__.invoke(" + name + ", " + args_json + ");"
+         "  const value = await window.__DESKTOP_SHELL__.invoke(" +
+         name + ", " + args_json +
+         ");"
          "  return 'resolved ' + JSON.stringify(value);"
          "} catch (e) {"
          "  return 'rejected ' + typeof e + ' ' + String(e);"
@@ -220,7 +234,6 @@ std::string visit_loopback(const std::string& target) {
   return reply.substr(0, reply.find("\r\n"));
 }
 
-
 bool loaded(const std::string& uri) {
   const char* current = webkit_web_view_get_uri(view());
   return current && uri == current && !webkit_web_view_is_loading(view());
@@ -228,7 +241,8 @@ bool loaded(const std::string& uri) {
 
 // Loads an address of the app origin, or (unchecked) any address, and waits for it.
 void load(const std::string& uri, bool unchecked = false) {
-  if (unchecked) main_window().navigation().allow_once(uri);
+  if (unchecked)
+    main_window().navigation().allow_once(uri);
   webkit_web_view_load_uri(view(), uri.c_str());
   ASSERT_TRUE(spin_until([&] { return loaded(uri); })) << uri;
   spin_for(100);
@@ -239,7 +253,8 @@ bool shell_ready() {
 }
 
 void back_to_start_page() {
-  if (!loaded("appshell://localhost/index.html")) load("appshell://localhost/index.html");
+  if (!loaded("appshell://localhost/index.html"))
+    load("appshell://localhost/index.html");
 }
 
 // A one-page HTTP server on a loopback port, for "a page of another origin".
@@ -260,16 +275,16 @@ class LoopbackPage {
       while (true) {
         int c = accept(fd_, nullptr, nullptr);
         if (c < 0 || stop_) {
-          if (c >= 0) close(c);
+          if (c >= 0)
+            close(c);
           return;
         }
         char buf[4096];
         (void)!read(c, buf, sizeof buf);
-        const std::string body =
-            "<!doctype html><title>other</title><p>another origin</p>";
+        const std::string body = "<!doctype html><title>other</title><p>another origin</p>";
         const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                                  std::to_string(body.size()) +
-                                  "\r\nConnection: close\r\n\r\n" + body;
+                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                                  body;
         (void)!write(c, reply.data(), reply.size());
         close(c);
       }
@@ -290,7 +305,7 @@ class LoopbackPage {
   std::thread thread_;
 };
 
-// ---- Part 1.1: the main window ---------------------------------------------------------------
+// ---- The main window ---------------------------------------------------------------
 
 TEST(WindowFit, SizeAndPositionOnThisScreen) {
   // 1920 x 1080: 1360 x 860, centred by the platform (no second centring). 1440 x 900: 94 % of
@@ -301,11 +316,14 @@ TEST(WindowFit, SizeAndPositionOnThisScreen) {
   const int want_x = small ? (1440 - 1354) / 2 : (1920 - 1360) / 2;
   const int want_y = small ? (900 - 846) / 2 : (1080 - 860) / 2;
   int w = 0, h = 0, x = -1, y = -1;
-  ASSERT_TRUE(spin_until([&] {
-    gtk_window_get_size(window(), &w, &h);
-    gtk_window_get_position(window(), &x, &y);
-    return w == want_w && h == want_h && x == want_x && y == want_y;
-  }, 5000)) << w << "x" << h << "+" << x << "+" << y;
+  ASSERT_TRUE(spin_until(
+      [&] {
+        gtk_window_get_size(window(), &w, &h);
+        gtk_window_get_position(window(), &x, &y);
+        return w == want_w && h == want_h && x == want_x && y == want_y;
+      },
+      5000))
+      << w << "x" << h << "+" << x << "+" << y;
 }
 
 TEST(Window, IsMainWithTitleAndIcon) {
@@ -334,7 +352,7 @@ TEST(Window, PageSeesADarkColourScheme) {
   EXPECT_EQ(eval("String(matchMedia('(prefers-color-scheme: dark)').matches)"), "true");
 }
 
-// ---- Part 1.2: the embedded console --------------------------------------------------------
+// ---- The embedded console --------------------------------------------------------
 
 TEST(Page, StartPageRendersFromTheAppOrigin) {
   back_to_start_page();
@@ -378,17 +396,19 @@ TEST(Page, StartPageRendersFromTheAppOrigin) {
 
 TEST(Page, InjectedInlineScriptDoesNotRun) {
   back_to_start_page();
-  eval("window.__violations = 0;"
-       "document.addEventListener('securitypolicyviolation', () => window.__violations++);"
-       "const s = document.createElement('script');"
-       "s.textContent = 'window.__inlineRan = true';"
-       "document.body.append(s); 'ok'");
+  eval(
+      "window.__violations = 0;"
+      "document.addEventListener('securitypolicyviolation', () => window.__violations++);"
+      "const s = document.createElement('script');"
+      "s.textContent = 'window.__inlineRan = true';"
+      "document.body.append(s); 'ok'");
   spin_for(300);
   EXPECT_EQ(eval("String(window.__inlineRan)"), "undefined");
   EXPECT_EQ(eval("String(window.__violations > 0)"), "true");
   // eval is blocked as well (no 'unsafe-eval').
-  EXPECT_EQ(eval("(() => { try { window.eval('1'); return 'ran'; } catch (e) { return e.name; } })()"),
-            "EvalError");
+  EXPECT_EQ(
+      eval("(() => { try { window.eval('1'); return 'ran'; } catch (e) { return e.name; } })()"),
+      "EvalError");
 }
 
 TEST(Page, UnknownPathServesTheStartPage) {
@@ -406,7 +426,7 @@ TEST(Page, FetchOfTheAppsOwnFilesWorks) {
             "200 text/html");
 }
 
-// ---- Part 1.3 and 1.5: the bridge ------------------------------------------------------------
+// ---- The bridge and payment hand-off ------------------------------------------------------------
 
 TEST(Bridge, OpenPaymentWithAGoodAddressResolvesNull) {
   back_to_start_page();
@@ -421,9 +441,9 @@ TEST(Bridge, OpenPaymentWithAGoodAddressResolvesNull) {
 TEST(Bridge, OpenPaymentWithABadAddressRejectsWithTheText) {
   back_to_start_page();
   g_opener->clear();
-  for (const char* url :
-       {"https://evil.example/pay", "http://checkout.stripe.com/c/pay", "https://checkout.stripe.com/",
-        "https://checkout.stripe.com/c pay", "https://CHECKOUT.stripe.com/c"}) {
+  for (const char* url : {"https://evil.example/pay", "http://checkout.stripe.com/c/pay",
+                          "https://checkout.stripe.com/", "https://checkout.stripe.com/c pay",
+                          "https://CHECKOUT.stripe.com/c"}) {
     EXPECT_EQ(invoke(quote("open_payment"), std::string("{url: '") + url + "'}"),
               "rejected string That payment address is not allowed.")
         << url;
@@ -457,7 +477,8 @@ TEST(Bridge, CancelGoogleSignInResolvesNull) {
 
 TEST(Bridge, GoogleSignInWithABadAddressRejects) {
   back_to_start_page();
-  EXPECT_EQ(invoke(quote("google_sign_in"), "{url: 'https://evil.example/auth/v1/authorize?provider=google'}"),
+  EXPECT_EQ(invoke(quote("google_sign_in"),
+                   "{url: 'https://evil.example/auth/v1/authorize?provider=google'}"),
             "rejected string That sign-in address is not allowed.");
 }
 
@@ -465,7 +486,8 @@ TEST(Bridge, GoogleSignInAnswersFromItsWorkerThread) {
   back_to_start_page();
   g_opener->clear();
   const std::string url =
-      "https://abcd.supabase.co/auth/v1/authorize?provider=google&redirect_to=http%3A%2F%2F127.0.0.1%3A47801%2F";
+      "https://abcd.supabase.co/auth/v1/"
+      "authorize?provider=google&redirect_to=http%3A%2F%2F127.0.0.1%3A47801%2F";
   auto call = start_async(invoke_body(quote("google_sign_in"), "{url: " + quote(url) + "}"));
   ASSERT_TRUE(spin_until([] { return !g_opener->opened().empty(); }, 10000))
       << "the browser was not asked to open the address";
@@ -529,19 +551,21 @@ TEST(Navigation, TheMainFrameStaysOnTheAppOrigin) {
 TEST(Navigation, ALinkToAnotherOriginOpensInTheBrowser) {
   back_to_start_page();
   g_opener->clear();
-  eval("const a = document.createElement('a'); a.href = 'https://example.com/help';"
-       "a.textContent = 'help'; document.body.append(a); a.click(); a.remove(); 'ok'");
+  eval(
+      "const a = document.createElement('a'); a.href = 'https://example.com/help';"
+      "a.textContent = 'help'; document.body.append(a); a.click(); a.remove(); 'ok'");
   ASSERT_TRUE(spin_until([] { return !g_opener->opened().empty(); }, 3000));
   EXPECT_EQ(g_opener->opened(), std::vector<std::string>{"https://example.com/help"});
   EXPECT_EQ(std::string(webkit_web_view_get_uri(view())), "appshell://localhost/index.html");
   g_opener->clear();
-  eval("const b = document.createElement('a'); b.href = 'mailto:office@example.com';"
-       "b.target = '_blank'; document.body.append(b); b.click(); b.remove(); 'ok'");
+  eval(
+      "const b = document.createElement('a'); b.href = 'mailto:office@example.com';"
+      "b.target = '_blank'; document.body.append(b); b.click(); b.remove(); 'ok'");
   ASSERT_TRUE(spin_until([] { return !g_opener->opened().empty(); }, 3000));
   EXPECT_EQ(g_opener->opened(), std::vector<std::string>{"mailto:office@example.com"});
 }
 
-// ---- Part 1.6: window lifecycle and menu ---------------------------------------------------
+// ---- Window lifecycle and menu ---------------------------------------------------
 
 TEST(Menu, BarHoldsTheLinuxItems) {
   GtkWidget* box = gtk_bin_get_child(GTK_BIN(window()));
@@ -550,15 +574,16 @@ TEST(Menu, BarHoldsTheLinuxItems) {
   ASSERT_TRUE(GTK_IS_MENU_BAR(children->data));
   std::vector<std::string> titles;
   GList* menus = gtk_container_get_children(GTK_CONTAINER(children->data));
-  for (GList* m = menus; m; m = m->next) titles.emplace_back(gtk_menu_item_get_label(GTK_MENU_ITEM(m->data)));
+  for (GList* m = menus; m; m = m->next)
+    titles.emplace_back(gtk_menu_item_get_label(GTK_MENU_ITEM(m->data)));
   g_list_free(menus);
   g_list_free(children);
   EXPECT_EQ(titles, (std::vector<std::string>{"ZAVO ONE", "File", "Edit", "View", "Window"}));
   for (const char* action : {"about", "quit", "close-window", "toggle-full-screen", "minimize"}) {
-    EXPECT_TRUE(g_action_group_has_action(G_ACTION_GROUP(g_shell->application()), action)) << action;
+    EXPECT_TRUE(g_action_group_has_action(G_ACTION_GROUP(g_shell->application()), action))
+        << action;
   }
 }
-
 
 TEST(Lifecycle, CloseHidesTheWindowAndThePageKeepsRunning) {
   back_to_start_page();
@@ -591,10 +616,12 @@ TEST(Lifecycle, ASecondLaunchShowsTheHiddenWindowWithItsSizeAndPage) {
     GError* error = nullptr;
     EXPECT_TRUE(g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
                               nullptr, nullptr, &pid, &error));
-    if (error) g_error_free(error);
+    if (error)
+      g_error_free(error);
     int status = -1;
     bool exited = false;
-    g_child_watch_add(pid, [](GPid, gint s, gpointer d) { *static_cast<int*>(d) = s; }, &status);
+    g_child_watch_add(
+        pid, [](GPid, gint s, gpointer d) { *static_cast<int*>(d) = s; }, &status);
     EXPECT_TRUE(spin_until([&] { return (exited = status != -1); }, 10000));
     EXPECT_TRUE(exited && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the second launch found no running instance (status " << status << ")";
@@ -627,15 +654,21 @@ TEST(Lifecycle, ASecondLaunchShowsTheHiddenWindowWithItsSizeAndPage) {
 TEST(Quit, EndsTheLoopWhileTheWindowIsHidden) {
   main_window().request_close();
   ASSERT_TRUE(spin_until([] { return !gtk_widget_get_visible(GTK_WIDGET(window())); }, 3000));
-  g_timeout_add(200, [](gpointer) {
-    g_action_group_activate_action(G_ACTION_GROUP(g_shell->application()), "quit", nullptr);
-    return G_SOURCE_REMOVE;
-  }, nullptr);
-  guint guard = g_timeout_add(10000, [](gpointer) {
-    ADD_FAILURE() << "Quit did not end the loop";
-    g_application_quit(G_APPLICATION(g_shell->application()));
-    return G_SOURCE_REMOVE;
-  }, nullptr);
+  g_timeout_add(
+      200,
+      [](gpointer) {
+        g_action_group_activate_action(G_ACTION_GROUP(g_shell->application()), "quit", nullptr);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+  guint guard = g_timeout_add(
+      10000,
+      [](gpointer) {
+        ADD_FAILURE() << "Quit did not end the loop";
+        g_application_quit(G_APPLICATION(g_shell->application()));
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
   const int status = g_shell->run();
   g_source_remove(guard);
   EXPECT_EQ(status, 0);

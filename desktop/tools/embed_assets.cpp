@@ -1,4 +1,4 @@
-// Build-time generator of the shell's embedded asset table (Part 1.2).
+// Build-time generator of the shell's embedded asset table.
 //
 //   zavo_embed_assets --dist DIR --out FILE.cpp [--script NAME=PATH]... [--icon PNG]
 //
@@ -39,8 +39,10 @@ std::string base64(const unsigned char* data, std::size_t n) {
   std::string out;
   for (std::size_t i = 0; i < n; i += 3) {
     unsigned v = data[i] << 16;
-    if (i + 1 < n) v |= data[i + 1] << 8;
-    if (i + 2 < n) v |= data[i + 2];
+    if (i + 1 < n)
+      v |= data[i + 1] << 8;
+    if (i + 2 < n)
+      v |= data[i + 2];
     out += kAlphabet[(v >> 18) & 63];
     out += kAlphabet[(v >> 12) & 63];
     out += i + 1 < n ? kAlphabet[(v >> 6) & 63] : '=';
@@ -61,7 +63,8 @@ std::string csp_hash(const std::string& text) {
 
 std::string brotli(const std::string& data) {
   std::size_t size = BrotliEncoderMaxCompressedSize(data.size());
-  if (size == 0) size = data.size() + 1024;
+  if (size == 0)
+    size = data.size() + 1024;
   std::string out(size, '\0');
   if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_MAX_WINDOW_BITS, BROTLI_MODE_GENERIC,
                              data.size(), reinterpret_cast<const uint8_t*>(data.data()), &size,
@@ -73,7 +76,8 @@ std::string brotli(const std::string& data) {
 }
 
 std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -93,17 +97,20 @@ std::vector<std::string> inline_bodies(const std::string& html, const std::strin
       continue;
     }
     std::size_t gt = low.find('>', after);
-    if (gt == std::string::npos) break;
+    if (gt == std::string::npos)
+      break;
     std::string attrs = low.substr(after, gt - after);
     std::size_t end = low.find(close, gt + 1);
-    if (end == std::string::npos) break;
+    if (end == std::string::npos)
+      break;
     auto has_attr = [&](const std::string& name) {
       for (std::size_t p = attrs.find(name); p != std::string::npos; p = attrs.find(name, p + 1)) {
         bool start_ok = p == 0 || std::isspace(static_cast<unsigned char>(attrs[p - 1]));
         std::size_t q = p + name.size();
         bool end_ok = q >= attrs.size() || attrs[q] == '=' ||
                       std::isspace(static_cast<unsigned char>(attrs[q])) || attrs[q] == '/';
-        if (start_ok && end_ok) return true;
+        if (start_ok && end_ok)
+          return true;
       }
       return false;
     };
@@ -138,7 +145,9 @@ std::string literal(const std::string& bytes) {
   return out;
 }
 
-std::string sv_literal(const std::string& s) { return literal(s) + "sv"; }
+std::string sv_literal(const std::string& s) {
+  return literal(s) + "sv";
+}
 
 struct Entry {
   std::string key;
@@ -149,9 +158,11 @@ struct Entry {
 };
 
 std::string hash_array(const std::string& name, const std::vector<std::string>& hashes) {
-  if (hashes.empty()) return "";
+  if (hashes.empty())
+    return "";
   std::string out = "constexpr std::string_view " + name + "[] = {";
-  for (const std::string& h : hashes) out += sv_literal(h) + ", ";
+  for (const std::string& h : hashes)
+    out += sv_literal(h) + ", ";
   out += "};\n";
   return out;
 }
@@ -165,7 +176,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
       std::string a = argv[i];
       auto next = [&]() -> std::string {
-        if (i + 1 >= argc) throw std::runtime_error("missing value after " + a);
+        if (i + 1 >= argc)
+          throw std::runtime_error("missing value after " + a);
         return argv[++i];
       };
       if (a == "--dist") {
@@ -177,20 +189,23 @@ int main(int argc, char** argv) {
       } else if (a == "--script") {
         std::string v = next();
         std::size_t eq = v.find('=');
-        if (eq == std::string::npos) throw std::runtime_error("--script wants NAME=PATH");
+        if (eq == std::string::npos)
+          throw std::runtime_error("--script wants NAME=PATH");
         scripts.emplace_back(v.substr(0, eq), v.substr(eq + 1));
       } else {
         throw std::runtime_error("unknown argument " + a);
       }
     }
     if (dist.empty() || out_path.empty()) {
-      throw std::runtime_error("usage: zavo_embed_assets --dist DIR --out FILE.cpp "
-                               "[--script NAME=PATH]... [--icon PNG]");
+      throw std::runtime_error(
+          "usage: zavo_embed_assets --dist DIR --out FILE.cpp "
+          "[--script NAME=PATH]... [--icon PNG]");
     }
 
     std::vector<Entry> entries;
     for (const auto& item : fs::recursive_directory_iterator(dist)) {
-      if (!item.is_regular_file()) continue;
+      if (!item.is_regular_file())
+        continue;
       std::string key = "/" + fs::relative(item.path(), dist).generic_string();
       std::string data = read_file(item.path());
       Entry e{key, brotli(data), data.size(), {}, {}};
@@ -206,15 +221,14 @@ int main(int argc, char** argv) {
               [](const Entry& a, const Entry& b) { return a.key < b.key; });
 
     std::ostringstream o;
-    o << "// Generated by zavo_embed_assets from " << dist.generic_string()
-      << ". Do not edit.\n"
+    o << "// Generated by zavo_embed_assets from " << dist.generic_string() << ". Do not edit.\n"
       << "#include <span>\n#include <string_view>\n\n#include \"assets/asset_table.hpp\"\n\n"
       << "namespace zavo::assets {\nnamespace {\nusing namespace std::string_view_literals;\n\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const Entry& e = entries[i];
-      o << "// " << e.key << ": " << e.size << " bytes, " << e.compressed.size()
-        << " compressed\n";
-      o << "constexpr std::string_view kData" << i << " =\n    " << sv_literal(e.compressed) << ";\n";
+      o << "// " << e.key << ": " << e.size << " bytes, " << e.compressed.size() << " compressed\n";
+      o << "constexpr std::string_view kData" << i << " =\n    " << sv_literal(e.compressed)
+        << ";\n";
       o << hash_array("kScriptHashes" + std::to_string(i), e.script_hashes);
       o << hash_array("kStyleHashes" + std::to_string(i), e.style_hashes);
     }
@@ -223,12 +237,15 @@ int main(int argc, char** argv) {
       const Entry& e = entries[i];
       std::string n = std::to_string(i);
       o << "    {" << sv_literal(e.key) << ", kData" << n << ", " << e.size << "u, "
-        << (e.script_hashes.empty() ? "{}" : "std::span<const std::string_view>(kScriptHashes" + n + ")")
+        << (e.script_hashes.empty() ? "{}"
+                                    : "std::span<const std::string_view>(kScriptHashes" + n + ")")
         << ", "
-        << (e.style_hashes.empty() ? "{}" : "std::span<const std::string_view>(kStyleHashes" + n + ")")
+        << (e.style_hashes.empty() ? "{}"
+                                   : "std::span<const std::string_view>(kStyleHashes" + n + ")")
         << "},\n";
     }
-    if (entries.empty()) o << "    {\"\"sv, \"\"sv, 0u, {}, {}},\n";
+    if (entries.empty())
+      o << "    {\"\"sv, \"\"sv, 0u, {}, {}},\n";
     o << "};\n\n";
 
     o << "constexpr InjectedScript kScripts[] = {\n";
@@ -239,17 +256,20 @@ int main(int argc, char** argv) {
       o << "    {" << sv_literal(name) << ",\n     " << sv_literal(text) << ",\n     "
         << sv_literal(hashes.back()) << "},\n";
     }
-    if (scripts.empty()) o << "    {\"\"sv, \"\"sv, \"\"sv},\n";
+    if (scripts.empty())
+      o << "    {\"\"sv, \"\"sv, \"\"sv},\n";
     o << "};\n\nconstexpr std::string_view kGlobalScriptHashes[] = {\n";
-    for (const std::string& h : hashes) o << "    " << sv_literal(h) << ",\n";
-    if (hashes.empty()) o << "    \"\"sv,\n";
+    for (const std::string& h : hashes)
+      o << "    " << sv_literal(h) << ",\n";
+    if (hashes.empty())
+      o << "    \"\"sv,\n";
     o << "};\n\n";
     std::string icon_bytes = icon.empty() ? std::string() : read_file(icon);
     o << "constexpr std::string_view kWindowIcon =\n    " << sv_literal(icon_bytes) << ";\n\n";
     o << "}  // namespace\n\n"
       << "const AssetTable& embedded_assets() {\n"
-      << "  static const AssetTable table(std::span<const Asset>(kEntries, "
-      << entries.size() << "));\n  return table;\n}\n\n"
+      << "  static const AssetTable table(std::span<const Asset>(kEntries, " << entries.size()
+      << "));\n  return table;\n}\n\n"
       << "std::span<const InjectedScript> injected_scripts() {\n"
       << "  return std::span<const InjectedScript>(kScripts, " << scripts.size() << ");\n}\n\n"
       << "std::span<const std::string_view> global_script_hashes() {\n"
@@ -262,7 +282,8 @@ int main(int argc, char** argv) {
     fs::create_directories(out_path.parent_path());
     std::ofstream out(out_path, std::ios::binary);
     out << text;
-    if (!out) throw std::runtime_error("cannot write " + out_path.string());
+    if (!out)
+      throw std::runtime_error("cannot write " + out_path.string());
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "zavo_embed_assets: " << e.what() << "\n";

@@ -1,4 +1,4 @@
-// The application context (Part 1.1): an immutable value built once at start, on a thread of its
+// The application context: an immutable value built once at start, on a thread of its
 // own, and owned by the application afterwards.
 #pragma once
 
@@ -23,11 +23,11 @@ struct AppContext {
   std::span<const std::string_view> global_script_hashes;
   std::string_view window_icon_png;
   bool dev_server = false;
-  std::string app_origin;  // "appshell://localhost", or the development server's origin
-  std::string start_url;   // the main window's first page
-  std::string auth_domain;                   // AUTH_DOMAIN (Part 1.4)
-  std::array<std::string, 2> payment_hosts;  // PAYMENT_HOSTS: checkout, billing portal (Part 1.5)
-  // Access rules (Part 1.3): the front end calls no built-in operations, so the shell offers
+  std::string app_origin;   // "appshell://localhost", or the development server's origin
+  std::string start_url;    // the main window's first page
+  std::string auth_domain;  // AUTH_DOMAIN
+  std::array<std::string, 2> payment_hosts;  // PAYMENT_HOSTS: checkout, billing portal
+  // Access rules: the front end calls no built-in operations, so the shell offers
   // none; the three commands are not restricted by them.
 };
 

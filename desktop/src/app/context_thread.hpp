@@ -1,4 +1,4 @@
-// Running the context builder on a dedicated thread with a chosen stack size (Part 1.1, step 2).
+// Running the context builder on a dedicated thread with a chosen stack size.
 #pragma once
 
 #include <cstddef>
@@ -19,11 +19,11 @@ struct BuilderPanicked {
 };
 
 // Runs job on a new thread of stack_size bytes named kContextThreadName and joins it. Returns
-// nothing on success, else which of the two failures of Part 1.1 happened.
+// nothing on success, else which of the two start-up failures happened.
 using ThreadOutcome = std::variant<std::monostate, ThreadStartFailed, BuilderPanicked>;
 ThreadOutcome run_on_thread(std::size_t stack_size, const std::function<void()>& job);
 
-// run_on_thread with the process-ending behaviour of Part 1.1: a start failure prints its
+// run_on_thread with its process-ending behaviour: a start failure prints its
 // message and exits with 101; a builder failure prints the panic line and exits with 101.
 void run_on_thread_or_exit(std::size_t stack_size, const std::function<void()>& job);
 

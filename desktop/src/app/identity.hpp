@@ -1,4 +1,4 @@
-// The application's identity and the main window's configuration (Part 1.1), fixed at build time.
+// The application's identity and the main window's configuration, fixed at build time.
 #pragma once
 
 #include <string_view>
@@ -17,7 +17,7 @@ struct WindowConfig {
   std::string_view label;
   std::string_view url;  // relative to the app origin
   std::string_view title;
-  int width;   // logical points
+  int width;  // logical points
   int height;
   int min_width;
   int min_height;

@@ -1,4 +1,4 @@
-// The application menu of Part 1.6 as data, mapped to what exists on Linux. macOS-only items
+// The application menu as data, mapped to what exists on Linux. macOS-only items
 // (Services, Hide ZAVO ONE, Hide Others) and the empty Help menu have no counterpart and are left
 // out; the platform layer turns this model into a GTK menu bar.
 #pragma once
@@ -27,7 +27,7 @@ enum class MenuAction {
 
 struct MenuItem {
   MenuAction action;
-  std::string label;        // the spec's text; "&" marks the mnemonic
+  std::string label;        // the shown text; "&" marks the mnemonic
   std::string accelerator;  // GTK accelerator syntax, empty for none
 };
 
@@ -39,7 +39,7 @@ struct Menu {
 // The menus in order, for the application named app_name.
 std::vector<Menu> application_menu(std::string_view app_name);
 
-// The spec's "&" mnemonic marker in GTK syntax: "&x" -> "_x", "&&" -> "&", "_" -> "__".
+// The "&" mnemonic marker in GTK syntax: "&x" -> "_x", "&&" -> "&", "_" -> "__".
 std::string gtk_mnemonic_label(std::string_view label);
 
 // An application name inside a label: "&" doubled so that it shows.

@@ -1,5 +1,5 @@
-// Which navigations of the main frame the shell lets happen (Part 1.3's "keep the main frame on
-// the app origin"): pure rules, applied by the platform layer's navigation policy.
+// Which navigations of the main frame the shell lets happen: pure rules, applied by the platform
+// layer's navigation policy.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,4 @@
-// Process start-up (Part 1.1): build the application context on its own thread, then hand the
+// Process start-up: build the application context on its own thread, then hand the
 // main thread to the platform's event loop. Never returns.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The embedded asset table of Part 1.2: the web build's files, each Brotli-compressed on its own,
+// The embedded asset table of the shell: the web build's files, each Brotli-compressed on its own,
 // looked up by exact key ("/index.html", "/assets/index-….js", ...). Immutable, shared by every
 // thread without locks.
 #pragma once
@@ -12,9 +12,9 @@
 namespace zavo::assets {
 
 struct Asset {
-  std::string_view key;                       // path below the build folder, beginning with "/"
-  std::string_view compressed;                // Brotli (RFC 7932) bytes
-  std::size_t size;                           // size of the decompressed file
+  std::string_view key;         // path below the build folder, beginning with "/"
+  std::string_view compressed;  // Brotli (RFC 7932) bytes
+  std::size_t size;             // size of the decompressed file
   std::span<const std::string_view> script_hashes;  // HTML only: "'sha256-…'" of inline scripts
   std::span<const std::string_view> style_hashes;   // HTML only: "'sha256-…'" of inline styles
 };
@@ -36,7 +36,7 @@ class AssetTable {
 // Decompresses one asset; nothing when the compressed data is corrupt or has the wrong size.
 std::optional<std::string> decompress(const Asset& asset);
 
-// The scripts the shell injects into pages (the bridge of Part 1.3), with their CSP hashes.
+// The scripts the shell injects into pages (the command bridge), with their CSP hashes.
 struct InjectedScript {
   std::string_view name;
   std::string_view source;

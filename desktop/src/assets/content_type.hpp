@@ -1,4 +1,4 @@
-// Content types of app-origin responses (Part 1.2, step 8).
+// Content types of app-origin responses.
 #pragma once
 
 #include <string_view>

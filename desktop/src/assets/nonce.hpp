@@ -1,4 +1,4 @@
-// Fresh random nonces for the page policy (Part 1.2): unsigned 64-bit numbers from the operating
+// Fresh random nonces for the page policy: unsigned 64-bit numbers from the operating
 // system's random source.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The content-security policy of Part 1.2 and the page policy applied to every HTML response.
+// The content-security policy and the page policy applied to every HTML response.
 #pragma once
 
 #include <span>

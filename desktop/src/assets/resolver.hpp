@@ -1,4 +1,4 @@
-// Resolving a request of the web view for the app origin (Part 1.2, "Resolving a request").
+// Resolving a request of the web view for the app origin.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Serving one request of the web view for the app origin (Part 1.2, "Interfaces"): pure, callable
+// Serving one request of the web view for the app origin: pure, callable
 // from any thread.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The native command bridge (Part 1.3) on WebKitGTK.
+// The native command bridge on WebKitGTK.
 //
 // Two user scripts are injected at document start, into the top frame of app-origin pages only:
 // the isolated half runs in the script world "shellbridge", the only world that sees the message

@@ -11,15 +11,18 @@ namespace zavo::platform::gtk {
 namespace {
 
 GdkPixbuf* pixbuf_from_png(std::string_view png) {
-  if (png.empty()) return nullptr;
+  if (png.empty())
+    return nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-  if (loader == nullptr) return nullptr;
+  if (loader == nullptr)
+    return nullptr;
   GdkPixbuf* pixbuf = nullptr;
   if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(),
                               nullptr) &&
       gdk_pixbuf_loader_close(loader, nullptr)) {
     pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    if (pixbuf) g_object_ref(pixbuf);
+    if (pixbuf)
+      g_object_ref(pixbuf);
   } else {
     gdk_pixbuf_loader_close(loader, nullptr);
   }
@@ -77,9 +80,9 @@ MainWindow::MainWindow(GtkApplication* app, const app::AppContext& context,
   }
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                       shell_web_context(context_), "user-content-manager",
-                                       manager, nullptr));
+  view_ =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell_web_context(context_),
+                                   "user-content-manager", manager, nullptr));
   g_object_unref(manager);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -124,18 +127,22 @@ void MainWindow::show_and_load() {
 
 void MainWindow::fit_to_screen() {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
-  if (gdk_window == nullptr) return;
+  if (gdk_window == nullptr)
+    return;
   GdkDisplay* display = gdk_window_get_display(gdk_window);
   GdkMonitor* monitor = display ? gdk_display_get_monitor_at_window(display, gdk_window) : nullptr;
-  if (monitor == nullptr) return;
+  if (monitor == nullptr)
+    return;
   // GDK reports the work area in logical points already (physical pixels ÷ scale factor).
   GdkRectangle area{};
   gdk_monitor_get_workarea(monitor, &area);
   int width = 0, height = 0;
   gtk_window_get_size(window_, &width, &height);
-  const std::optional<core::Size> fitted = core::fit_to_work_area(
-      core::Size{double(area.width), double(area.height)}, core::Size{double(width), double(height)});
-  if (!fitted) return;
+  const std::optional<core::Size> fitted =
+      core::fit_to_work_area(core::Size{double(area.width), double(area.height)},
+                             core::Size{double(width), double(height)});
+  if (!fitted)
+    return;
   const int new_width = static_cast<int>(std::lround(fitted->width));
   const int new_height = static_cast<int>(std::lround(fitted->height));
   gtk_window_resize(window_, new_width, new_height);
@@ -145,12 +152,15 @@ void MainWindow::fit_to_screen() {
 }
 
 void MainWindow::reopen() {
-  if (gtk_widget_get_visible(GTK_WIDGET(window_))) return;
+  if (gtk_widget_get_visible(GTK_WIDGET(window_)))
+    return;
   gtk_widget_show(GTK_WIDGET(window_));
   gtk_window_present(window_);
 }
 
-void MainWindow::request_close() { gtk_window_close(window_); }
+void MainWindow::request_close() {
+  gtk_window_close(window_);
+}
 
 void MainWindow::toggle_full_screen() {
   if (full_screen_) {
@@ -160,7 +170,9 @@ void MainWindow::toggle_full_screen() {
   }
 }
 
-void MainWindow::minimize() { gtk_window_iconify(window_); }
+void MainWindow::minimize() {
+  gtk_window_iconify(window_);
+}
 
 void MainWindow::toggle_maximized() {
   if (maximized_) {
@@ -171,7 +183,7 @@ void MainWindow::toggle_maximized() {
 }
 
 gboolean MainWindow::on_delete(GtkWidget* widget, GdkEvent*, gpointer) {
-  // The close handler (Part 1.6): cancel the close, hide instead; the page keeps running.
+  // The close handler: cancel the close, hide instead; the page keeps running.
   gtk_widget_hide(widget);
   return TRUE;
 }

@@ -31,13 +31,13 @@ class MainWindow {
 
   // Shows the window (centred by GTK) and loads the start page.
   void show_and_load();
-  // fit_main_window (Part 1.6): at most 94 % of the monitor's work area, never below 380 × 600;
+  // fit_main_window: at most 94 % of the monitor's work area, never below 380 × 600;
   // resized and centred only when the size changes. Every failure is ignored.
   void fit_to_screen();
-  // The reopen handler (Part 1.6): shows and focuses the window when it is not visible.
+  // The reopen handler: shows and focuses the window when it is not visible.
   void reopen();
 
-  // Menu operations (Part 1.6).
+  // Menu operations.
   void request_close();  // the close request: hides
   void toggle_full_screen();
   void minimize();

@@ -1,4 +1,4 @@
-// The application menu of Part 1.6 as a GTK menu bar, with the items that exist on Linux.
+// The application menu as a GTK menu bar, with the items that exist on Linux.
 #pragma once
 
 #include <gtk/gtk.h>

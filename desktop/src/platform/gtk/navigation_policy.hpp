@@ -1,5 +1,5 @@
-// Keeps the main frame on the app origin (Part 1.3): links to https, http or mailto addresses of
-// other origins go to the system browser (open_in_browser, Part 1.5); every other navigation
+// Keeps the main frame on the app origin: links to https, http or mailto addresses of
+// other origins go to the system browser (open_in_browser); every other navigation
 // away is refused; no page may open a new window.
 #pragma once
 

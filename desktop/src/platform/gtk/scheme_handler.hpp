@@ -1,4 +1,4 @@
-// The app origin's custom scheme "appshell" (Part 1.2): requests are resolved, decompressed and
+// The app origin's custom scheme "appshell": requests are resolved, decompressed and
 // given their policy on a worker thread; WebKit is answered back on the main thread.
 #pragma once
 

@@ -1,4 +1,4 @@
-// ZAVO ONE shell bridge, isolated half (Part 1.3). Injected at document start into the top frame of
+// ZAVO ONE shell bridge, isolated half. Injected at document start into the top frame of
 // app-origin pages only, in the script world "shellbridge": only this world sees the message
 // handler "shell". It carries calls from the main-world half (DOM events holding JSON strings) to
 // the shell and its answers back.

@@ -1,4 +1,4 @@
-// ZAVO ONE shell bridge, page half (Part 1.3). Injected at document start into the top frame of
+// ZAVO ONE shell bridge, page half. Injected at document start into the top frame of
 // app-origin pages only, in the page's own world. Defines window.__DESKTOP_SHELL__.invoke(name,
 // args): a promise of the command's JSON result that rejects with the shell's failure string.
 (() => {
