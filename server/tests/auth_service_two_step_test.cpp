@@ -280,3 +280,29 @@ TEST(AuthSignIn, DevelopmentTokensAreNotTakenByTheStandIn) {
 
 }  // namespace
 }  // namespace zavo::testing
+
+namespace zavo::testing {
+namespace {
+
+TEST(AuthApi, AnswersOnlyAal2TokensAndKnowsPeopleByEmail) {
+  StandIn stand_in;
+  const std::string aal1 = stand_in.signed_in_token("mere@kowhai.test", std::string(kDemoPassword));
+  EXPECT_EQ(stand_in.server().get("/v1/me", aal1, "org_test_kowhai").status, 401);
+  EXPECT_EQ(stand_in.server().get("/v1/me/organizations", aal1).status, 401);
+
+  const auto enrolled = stand_in.call("POST", "/auth/v1/factors", {{"factor_type", "totp"}}, aal1);
+  const auto verified = stand_in.verify_app_code(
+      aal1, enrolled.body["id"], StandIn::app_code(enrolled.body["totp"]["secret"]));
+  const std::string aal2 = verified.body["access_token"];
+  const auto me = stand_in.server().get("/v1/me", aal2, "org_test_kowhai");
+  ASSERT_EQ(me.status, 200) << me.body.dump();
+  EXPECT_EQ(me.body["user_id"], "usr_test_mere");
+  EXPECT_EQ(me.body["display_name"], "Mere Parata");
+  EXPECT_EQ(stand_in.server().get("/v1/me", aal2, "org_test_rata").status, 403);
+
+  stand_in.call("POST", "/auth/v1/logout", nullptr, aal2);
+  EXPECT_EQ(stand_in.server().get("/v1/me", aal2, "org_test_kowhai").status, 401);
+}
+
+}  // namespace
+}  // namespace zavo::testing
