@@ -30,7 +30,6 @@ struct Caller {
   std::string user_id;
   // From the authentication service's token: how a person new to the API is known there.
   std::string email;
-  // From the authentication service's token: how a person new to the API is known there.
   std::string display_name;
   std::string organization_id;
   std::string organization_name;

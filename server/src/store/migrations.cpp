@@ -8,7 +8,7 @@ namespace {
 
 // Each entry moves the schema from version i to i + 1. Entries are never edited once shipped:
 // a change is a new entry.
-constexpr std::array<std::string_view, 1> kSteps = {
+constexpr std::array<std::string_view, 2> kSteps = {
     R"sql(
 CREATE TABLE organizations (
   id TEXT PRIMARY KEY,
@@ -104,6 +104,10 @@ CREATE TRIGGER audit_events_are_final_update BEFORE UPDATE ON audit_events
 BEGIN SELECT RAISE(ABORT, 'audit events cannot be changed'); END;
 CREATE TRIGGER audit_events_are_final_delete BEFORE DELETE ON audit_events
 BEGIN SELECT RAISE(ABORT, 'audit events cannot be deleted'); END;
+)sql",
+    // Every read of approvals first expires the overdue pending ones.
+    R"sql(
+CREATE INDEX approvals_pending_by_expiry ON approvals (organization_id, status, expires_at);
 )sql",
 };
 

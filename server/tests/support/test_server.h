@@ -38,7 +38,8 @@ class TestServer {
                  const httplib::Headers& extra = {}) const;
   JsonReply post(const std::string& path, const nlohmann::json& body, const std::string& token = {},
                  const std::string& organization = {}) const {
-    return send("POST", path, body.dump(), token, organization);
+    // Nothing (null) sends no body, as the console does for calls without one.
+    return send("POST", path, body.is_null() ? std::string() : body.dump(), token, organization);
   }
   // A development token for the demo account of `user_id` in `organization_id`.
   std::string dev_login(const std::string& user_id, const std::string& organization_id) const;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "store/clock.h"
+#include "store/database.h"
+
+namespace zavo::areas::account {
+
+struct NewBusiness {
+  std::string id;  // empty: a new random id
+  std::string name;
+  std::string trade;  // empty until the owner chooses one
+  std::string area;
+};
+
+// Creates a business with this server's starting settings: safety policy, admin status, business
+// details, features, plan, and the phone and office connections (demo data, never imported).
+// Returns its id.
+std::string create_business(store::Database& db, const NewBusiness& business, store::TimePoint now);
+
+void add_member(store::Database& db, std::string_view user_id, std::string_view organization_id,
+                std::string_view role);
+
+// Adds the user when new; keeps an existing user's name.
+void ensure_user(store::Database& db, std::string_view user_id, std::string_view display_name,
+                 std::string_view email, store::TimePoint now);
+
+}  // namespace zavo::areas::account

@@ -1,0 +1,87 @@
+#include "areas/account/account_routes.h"
+#include "areas/account/business_setup.h"
+#include "audit/audit_log.h"
+#include "http/json_body.h"
+
+namespace zavo::areas::account {
+namespace {
+
+using auth::Access;
+using http::Call;
+using http::Reply;
+using nlohmann::json;
+
+Reply me(Call& call) {
+  const auto& caller = call.caller;
+  return Reply::ok({{"user_id", caller.user_id},
+                    {"organization_id", caller.organization_id},
+                    {"organization_name", caller.organization_name},
+                    {"display_name", caller.display_name},
+                    {"role", caller.role_name}});
+}
+
+Reply my_organizations(Call& call) {
+  auto known = call.db().prepare("SELECT 1 FROM users WHERE id = ?");
+  known.bind_all(call.caller.user_id);
+  if (!known.step()) {
+    return Reply::fail(401, "This account has no business in ZAVO ONE yet.");
+  }
+  auto statement = call.db().prepare(
+      "SELECT o.id, o.name, m.role FROM memberships m JOIN organizations o "
+      "ON o.id = m.organization_id WHERE m.user_id = ? ORDER BY o.name, o.id");
+  statement.bind_all(call.caller.user_id);
+  json organizations = json::array();
+  while (statement.step()) {
+    organizations.push_back(
+        {{"id", statement.text(0)}, {"name", statement.text(1)}, {"role", statement.text(2)}});
+  }
+  return Reply::ok({{"organizations", organizations}});
+}
+
+std::string name_from_email(std::string_view email) {
+  const auto at = email.find('@');
+  return at == std::string_view::npos || at == 0 ? "Owner" : std::string(email.substr(0, at));
+}
+
+Reply sign_up(Call& call) {
+  if (!call.app.settings.self_signup) {
+    return Reply::fail(403, "Sign-up isn't open on this server. Ask ZAVO for access.");
+  }
+  http::BodyFields fields(call.body);
+  const std::string business_name =
+      fields.required_text("business_name", "The business name", 2, 100);
+  std::string your_name = http::trim(fields.text("your_name").value_or(""));
+  if (fields.problem()) {
+    return *fields.problem();
+  }
+  if (http::character_count(your_name) > 80) {
+    return Reply::fail(400, "Your name can be at most 80 characters.");
+  }
+  if (your_name.empty()) {
+    your_name = call.caller.display_name.empty() ? name_from_email(call.caller.email)
+                                                 : call.caller.display_name;
+  }
+  const auto now = store::now();
+  ensure_user(call.db(), call.caller.user_id, your_name, call.caller.email, now);
+  const std::string organization_id = create_business(call.db(), {"", business_name, "", ""}, now);
+  add_member(call.db(), call.caller.user_id, organization_id, "admin");
+  audit::record(call.db(), {.organization_id = organization_id,
+                            .action = "auth.business_created",
+                            .sentence = your_name + " created " + business_name + ".",
+                            .actor_name = your_name,
+                            .correlation_id = call.request_id,
+                            .metadata = json::object(),
+                            .at = now});
+  return Reply::ok(
+      {{"organization", {{"id", organization_id}, {"name", business_name}, {"role", "admin"}}}});
+}
+
+}  // namespace
+
+void register_profile_routes(http::Router& router) {
+  router.get("/v1/me", Access::member, me);
+  router.get("/v1/me/organizations", Access::signed_in, my_organizations);
+  router.post("/v1/signup", Access::signed_in, sign_up);
+}
+
+}  // namespace zavo::areas::account

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "areas/frame/call_records.h"
+#include "store/clock.h"
+
+namespace zavo::demo {
+
+// A call as it might come in, without its time and call number.
+struct CallScript {
+  const char* contact_name;  // nullptr: the caller gave no name
+  const char* need;
+  const char* outcome;
+  const char* summary;
+  bool urgent;
+  bool returning_customer;
+  bool asked_about_price;
+  const char* channel;
+  const char* draft_subject;
+  const char* draft_content;
+  const char* direction = "inbound";
+};
+
+areas::frame::NewCall to_new_call(const CallScript& script, std::string external_id,
+                                  store::TimePoint at);
+
+// The day of calls each demo business starts with, oldest first.
+const std::vector<CallScript>& harbourside_day();
+const std::vector<CallScript>& rimu_physio_day();
+
+// New calls for an import: a few realistic calls for a trade business.
+std::vector<CallScript> calls_to_import(std::mt19937& random, std::size_t count);
+
+}  // namespace zavo::demo

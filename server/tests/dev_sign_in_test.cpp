@@ -1,0 +1,91 @@
+#include "support/demo_fixture.h"
+
+namespace zavo::testing {
+namespace {
+
+class DevSignIn : public DemoServerTest {};
+
+TEST_F(DevSignIn, OffersEveryRoleAndAPersonInTwoBusinesses) {
+  const auto accounts = server().get("/v1/dev/accounts").body["accounts"];
+  std::set<std::string> harbourside_roles;
+  int mere = 0;
+  for (const auto& account : accounts) {
+    for (const char* field :
+         {"user_id", "organization_id", "display_name", "organization_name", "role"}) {
+      EXPECT_TRUE(account[field].is_string()) << field;
+    }
+    if (account["organization_id"] == demo::kHarbourside) {
+      harbourside_roles.insert(account["role"].get<std::string>());
+    }
+    mere += account["user_id"] == "usr_mere" ? 1 : 0;
+  }
+  EXPECT_EQ(harbourside_roles, (std::set<std::string>{"admin", "approver", "operator", "viewer"}));
+  EXPECT_EQ(mere, 2);
+
+  const auto organizations = server().get("/v1/me/organizations", admin()).body["organizations"];
+  EXPECT_EQ(organizations.size(), 2u);
+}
+
+TEST_F(DevSignIn, TheTokenCarriesItsBusinessWithoutTheHeader) {
+  const auto me = server().get("/v1/me", token("usr_tom", demo::kRimuPhysio));
+  ASSERT_EQ(me.status, 200);
+  EXPECT_EQ(me.body["user_id"], "usr_tom");
+  EXPECT_EQ(me.body["organization_id"], demo::kRimuPhysio);
+  EXPECT_EQ(me.body["display_name"], "Tom Walker");
+  EXPECT_EQ(me.body["role"], "operator");
+
+  EXPECT_EQ(server()
+                .post("/v1/dev/login", {{"user_id", "usr_tom"},
+                                        {"organization_id", std::string(demo::kHarbourside)}})
+                .status,
+            404);
+}
+
+TEST_F(DevSignIn, ANewBusinessStartsEmptyWithItsOwnerAsAdmin) {
+  const auto signup = server().post(
+      "/v1/dev/signup", {{"business_name", "  Tūī Electrical  "}, {"your_name", "Owner"}});
+  ASSERT_EQ(signup.status, 200) << signup.body.dump();
+  const std::string owner = signup.body["access_token"];
+  const auto me = server().get("/v1/me", owner).body;
+  EXPECT_EQ(me["organization_name"], "Tūī Electrical");
+  EXPECT_EQ(me["role"], "admin");
+
+  const auto today = server().get("/v1/today", owner).body;
+  EXPECT_TRUE(today["strip"].empty());
+  EXPECT_EQ(today["next_action"]["target"], "practice");
+  EXPECT_TRUE(server().get("/v1/approvals", owner).body["approvals"].empty());
+  EXPECT_EQ(server().get("/v1/billing", owner).body["set_up_needed"], true);
+  EXPECT_EQ(server().get("/v1/onboarding", owner).body["done"], 0);
+  EXPECT_EQ(server().get("/v1/business", owner).body["saved"], false);
+  EXPECT_EQ(server().get("/v1/today", owner, std::string(demo::kHarbourside)).status, 403);
+}
+
+TEST_F(DevSignIn, SignUpCreatesAnotherBusinessForASignedInPerson) {
+  const std::string mere = admin();
+  const auto created =
+      server().post("/v1/signup", {{"business_name", "Harbourside Gas Fitting"}}, mere);
+  ASSERT_EQ(created.status, 200) << created.body.dump();
+  const std::string id = created.body["organization"]["id"];
+  EXPECT_EQ(created.body["organization"]["role"], "admin");
+  EXPECT_EQ(server().get("/v1/me/organizations", mere).body["organizations"].size(), 3u);
+  EXPECT_EQ(server().get("/v1/me", mere, id).body["organization_name"], "Harbourside Gas Fitting");
+  EXPECT_EQ(server().post("/v1/signup", {{"business_name", "X"}}, mere).status, 400);
+}
+
+TEST_F(DevSignIn, CheckoutAndPortalAddressesAreOnThePaymentHosts) {
+  const std::string mere = admin();
+  const auto portal = server().post("/v1/billing/portal", {}, mere);
+  ASSERT_EQ(portal.status, 200);
+  EXPECT_EQ(portal.body["url"].get<std::string>().rfind("https://billing.stripe.com/", 0), 0u);
+  EXPECT_EQ(server().post("/v1/billing/checkout", {{"plan", "team"}}, mere).status, 409)
+      << "already on a plan";
+
+  const std::string hannah = token("usr_hannah", demo::kRimuPhysio);
+  const auto checkout = server().post("/v1/billing/checkout", {{"plan", "growth"}}, hannah);
+  ASSERT_EQ(checkout.status, 200);
+  EXPECT_EQ(checkout.body["url"].get<std::string>().rfind("https://checkout.stripe.com/", 0), 0u);
+  EXPECT_EQ(server().get("/v1/billing", hannah).body["active"], false) << "nothing is charged";
+}
+
+}  // namespace
+}  // namespace zavo::testing

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "http/cors.h"
+#include "http/header_text.h"
+#include "http/json_body.h"
+#include "http/request_log.h"
+
+namespace zavo::http {
+namespace {
+
+TEST(ConsoleOrigin, AcceptsTheAppAndLoopbackOriginsOnly) {
+  struct Case {
+    const char* origin;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"appshell://localhost", true},
+      {"https://appshell.localhost", true},
+      {"http://127.0.0.1:5173", true},
+      {"http://localhost:41234", true},
+      {"http://localhost", true},
+      {"http://127.0.0.1:65535", true},
+      {"http://127.0.0.1:65536", false},
+      {"http://127.0.0.1:0", false},
+      {"http://127.0.0.1:", false},
+      {"http://127.0.0.1.evil.example", false},
+      {"http://localhost.evil.example:80", false},
+      {"https://localhost:8443", false},
+      {"http://127.0.0.2:8000", false},
+      {"appshell://localhost.evil", false},
+      {"null", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_console_origin(c.origin), c.allowed) << c.origin;
+  }
+}
+
+TEST(HeaderText, DecodesPercentEncodedUtf8AndCutsToCharacters) {
+  struct Case {
+    const char* raw;
+    std::size_t max;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"plain label.png", 120, "plain label.png"},
+      {"K%C5%8Dwhai%20van.jpg", 120, "Kōwhai van.jpg"},
+      {"100% sure", 120, "100% sure"},  // not an encoding: kept as sent
+      {"%ZZ", 120, "%ZZ"},
+      {"%C5", 120, "%C5"},       // half a character
+      {"K%C5%8Dwhai", 2, "Kō"},  // cut by characters, not bytes
+      {"abc", 0, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode_header_text(c.raw, c.max), c.expected) << c.raw;
+  }
+}
+
+TEST(JsonBody, AcceptsObjectsAndEmptyBodiesOnly) {
+  EXPECT_TRUE(std::holds_alternative<nlohmann::json>(parse_json_object("")));
+  EXPECT_TRUE(std::holds_alternative<nlohmann::json>(parse_json_object(" {\"a\":1} ")));
+  for (const char* bad : {"{", "[1,2]", "\"text\"", "42", "{\"a\":}", "nul"}) {
+    const auto parsed = parse_json_object(bad);
+    ASSERT_TRUE(std::holds_alternative<Reply>(parsed)) << bad;
+    EXPECT_EQ(std::get<Reply>(parsed).status, 400) << bad;
+  }
+}
+
+TEST(JsonBody, RequiredTextIsTrimmedAndMeasuredInCharacters) {
+  const nlohmann::json body = {{"name", "  Kōwhai  "}, {"number", 7}};
+  BodyFields fields(body);
+  EXPECT_EQ(fields.required_text("name", "The name", 2, 6), "Kōwhai");
+  EXPECT_FALSE(fields.problem());
+  fields.text("number");
+  ASSERT_TRUE(fields.problem());
+  EXPECT_EQ(fields.problem()->body["message"], "The field number must be text.");
+
+  BodyFields short_name(nlohmann::json{{"name", " K "}});
+  short_name.required_text("name", "The business name", 2, 100);
+  ASSERT_TRUE(short_name.problem());
+  EXPECT_EQ(short_name.problem()->body["message"],
+            "The business name needs at least 2 characters.");
+}
+
+TEST(RequestLog, NamesMethodPathStatusAndTimeOnly) {
+  EXPECT_EQ(format_request_line("GET", "/v1/today", 200, std::chrono::microseconds(1520)),
+            "GET /v1/today 200 1.5 ms");
+  EXPECT_EQ(format_request_line("POST", "/v1/dev/login", 413, std::nullopt),
+            "POST /v1/dev/login 413");
+}
+
+}  // namespace
+}  // namespace zavo::http
