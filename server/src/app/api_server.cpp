@@ -70,6 +70,8 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Database> 
       context_{*db_, options_.settings, tokens_} {
   server_.set_payload_max_length(http::kMaxJsonBody);
   server_.set_keep_alive_max_count(1000);
+  // Small JSON replies would otherwise wait for the client's delayed acknowledgement (~40 ms).
+  server_.set_tcp_nodelay(true);
   http::install_server_hooks(server_, options_.log);
   http::Router router(server_, context_);
   areas::register_areas(router);
