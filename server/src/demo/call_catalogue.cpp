@@ -113,8 +113,34 @@ const std::vector<CallScript>& rimu_physio_day() {
   return calls;
 }
 
-std::vector<CallScript> calls_to_import(std::mt19937& random, std::size_t count) {
-  static const std::vector<CallScript> pool = {
+std::vector<CallScript> calls_to_import(std::mt19937& random, std::string_view trade,
+                                        std::size_t count) {
+  static const std::vector<CallScript> clinic_pool = {
+      {"Aroha Tipene", "Ankle sprain from netball", "booked",
+       "Rolled her ankle at netball on Saturday. Booked with Hannah on Thursday at 8:30.", false,
+       false, false, "sms", "", ""},
+      {"Ryan Scott", "Shoulder pain when lifting", "callback",
+       "Sharp pain lifting his arm above his head since moving house. Wants a call back about the "
+       "earliest appointment.",
+       true, false, false, "sms", "Your shoulder",
+       "Hi Ryan, it's Rimu Street Physio. We can see you tomorrow at 7:45 am about your shoulder; "
+       "reply YES to book."},
+      {"Anna Lewis", "Pregnancy back pain", "interested",
+       "Asked whether a physio can help with back pain at 30 weeks pregnant, and the price of a "
+       "visit.",
+       false, false, true, "email", "Physio for pregnancy back pain",
+       "Hi Anna,\n\nYes, we treat back pain in pregnancy often. An initial visit is $85 and takes "
+       "45 minutes. Would you like us to book one?\n\nKind regards,\nRimu Street Physio"},
+      {"George Wilson", "Do you take ACC?", "info_only",
+       "Asked whether we are an ACC provider. Told him we are.", false, false, false, "sms", "",
+       ""},
+      {nullptr, "Knee pain after running", "lead_captured",
+       "No name given. Knee pain on longer runs; left a mobile number.", false, false, false, "sms",
+       "Your knee pain",
+       "Hi, it's Rimu Street Physio about your knee pain on longer runs. We have appointments "
+       "this week; reply with a time that suits."},
+  };
+  static const std::vector<CallScript> trade_pool = {
       {"Hemi Parata", "Leaking shower mixer", "callback",
        "Shower mixer in Tawa leaks behind the wall; the ceiling below is stained. Wants a call "
        "back today.",
@@ -144,6 +170,7 @@ std::vector<CallScript> calls_to_import(std::mt19937& random, std::size_t count)
        "Hi, it's Harbourside Plumbing about your blocked kitchen sink. We can come this "
        "afternoon; reply with a time that suits."},
   };
+  const auto& pool = trade == "Physiotherapist" ? clinic_pool : trade_pool;
   std::vector<CallScript> chosen(pool.begin(), pool.end());
   std::shuffle(chosen.begin(), chosen.end(), random);
   chosen.resize(std::min(count, chosen.size()));

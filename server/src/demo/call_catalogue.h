@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "areas/frame/call_records.h"
@@ -31,7 +32,9 @@ areas::frame::NewCall to_new_call(const CallScript& script, std::string external
 const std::vector<CallScript>& harbourside_day();
 const std::vector<CallScript>& rimu_physio_day();
 
-// New calls for an import: a few realistic calls for a trade business.
-std::vector<CallScript> calls_to_import(std::mt19937& random, std::size_t count);
+// New calls for an import: a few realistic calls for the business's trade (a physiotherapy clinic,
+// or a trade business for any other trade).
+std::vector<CallScript> calls_to_import(std::mt19937& random, std::string_view trade,
+                                        std::size_t count);
 
 }  // namespace zavo::demo

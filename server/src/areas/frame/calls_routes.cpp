@@ -6,6 +6,7 @@
 #include "areas/frame/safety_records.h"
 #include "areas/frame/usage_limits.h"
 #include "demo/call_catalogue.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::frame {
 namespace {
@@ -80,7 +81,9 @@ Reply import_calls(Call& call) {
   const int imported = std::uniform_int_distribution(2, 3)(random);
   const int skipped_practice = std::uniform_int_distribution(0, 1)(random);
   int number = next_call_number(call.db(), org);
-  const auto scripts = demo::calls_to_import(random, static_cast<std::size_t>(imported));
+  const std::string trade =
+      store::read_org_setting_or(call.db(), org, "business", json::object()).value("trade", "");
+  const auto scripts = demo::calls_to_import(random, trade, static_cast<std::size_t>(imported));
   for (std::size_t i = 0; i < scripts.size(); ++i) {
     const auto at = now - std::chrono::minutes(6 * static_cast<int>(scripts.size() - i));
     insert_call(call.db(), org, demo::to_new_call(scripts[i], std::to_string(number++), at));
