@@ -1,6 +1,8 @@
+#include "app/api_server.h"
+
+#include <sys/socket.h>
 #include <sys/stat.h>
 
-#include "app/api_server.h"
 #include "areas/register_areas.h"
 #include "auth/server_key.h"
 #include "auth_service/auth_service.h"
@@ -68,6 +70,12 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Database> 
       db_(std::move(db)),
       tokens_(std::move(key)),
       context_{*db_, options_.settings, tokens_} {
+  // The library's default also sets SO_REUSEPORT, which lets a second server take the same port
+  // without an error and split the requests between the two.
+  server_.set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   server_.set_payload_max_length(http::kMaxJsonBody);
   server_.set_keep_alive_max_count(1000);
   // Small JSON replies would otherwise wait for the client's delayed acknowledgement (~40 ms).

@@ -41,6 +41,8 @@ class ApiServer {
   // Answers requests until stop() is called. Blocks.
   void run();
   void stop();
+  // True once run() is accepting connections; stop() before that would not end it.
+  bool is_running() const { return server_.is_running(); }
 
   const auth::TokenService& tokens() const { return tokens_; }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace zavo::testing {
 namespace {
@@ -47,6 +49,14 @@ TestServer::TestServer(const std::filesystem::path& data_folder, app::ServerSett
   }
   port_ = *port;
   thread_ = std::thread([this] { server_->run(); });
+  // Stopping a server that has not started listening yet is lost, and the join would hang.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!server_->is_running()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("the server did not start listening");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 TestServer::~TestServer() {
