@@ -30,7 +30,7 @@ run: build
 	@scripts/run
 
 bench: build
-	@for script in bench/*/run; do echo "=== $$script"; "$$script"; done
+	@for script in bench/*/run bench/*/run.sh; do [ -x "$$script" ] || continue; echo "=== $$script"; "$$script"; done
 
 clean:
 	rm -rf build web/dist
