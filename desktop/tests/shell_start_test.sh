@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The shipped program under Xvfb and a private D-Bus session (Parts 1.1 and 1.6):
+# The shipped program under Xvfb and a private D-Bus session:
 #   - without a display it fails start-up with "ZAVO ONE could not start: …" and status 101;
 #   - it opens its window "ZAVO ONE" at 1360 x 860;
 #   - Close Window hides it; a second launch shows it again (and exits at once);

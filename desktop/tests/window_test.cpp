@@ -1,4 +1,4 @@
-// Window tests of the desktop shell (Parts 1.1 to 1.3, 1.5, 1.6) with the real web view under
+// Window tests of the desktop shell with the real web view under
 // Xvfb. The program is a test driver: it links the same libraries as zavo-one and installs a
 // recording opener through the platform layer instead of xdg-open.
 //

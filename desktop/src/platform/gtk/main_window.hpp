@@ -1,4 +1,4 @@
-// The main window "main" (Parts 1.1 and 1.6): a GTK window with the menu bar and the web view,
+// The main window "main": a GTK window with the menu bar and the web view,
 // forced dark, hidden instead of closed, fitted to the screen once at start-up.
 #pragma once
 
