@@ -1,4 +1,5 @@
 #include "areas/account/account_routes.h"
+
 #include "auth_service/base_url.h"
 
 namespace zavo::areas::account {

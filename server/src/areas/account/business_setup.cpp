@@ -43,4 +43,13 @@ void ensure_user(store::Database& db, std::string_view user_id, std::string_view
       .run();
 }
 
+std::string start_business(store::Database& db, std::string_view user_id,
+                           std::string_view owner_name, std::string_view email,
+                           const std::string& business_name, store::TimePoint now) {
+  ensure_user(db, user_id, owner_name, email, now);
+  const std::string organization_id = create_business(db, {"", business_name, "", ""}, now);
+  add_member(db, user_id, organization_id, "admin");
+  return organization_id;
+}
+
 }  // namespace zavo::areas::account

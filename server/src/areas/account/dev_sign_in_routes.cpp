@@ -1,5 +1,6 @@
 #include "areas/account/account_routes.h"
 #include "areas/account/business_setup.h"
+#include "areas/account/sign_up_form.h"
 #include "audit/audit_log.h"
 #include "http/json_body.h"
 #include "store/ids.h"
@@ -88,24 +89,17 @@ Reply dev_signup(Call& call) {
   if (!call.app.settings.development_sign_in) {
     return Reply::fail(404, kOff);
   }
-  http::BodyFields fields(call.body);
-  const std::string business_name =
-      fields.required_text("business_name", "The business name", 2, 100);
-  std::string your_name = http::trim(fields.text("your_name").value_or(""));
-  if (fields.problem()) {
-    return *fields.problem();
+  auto form = read_sign_up_form(call.body);
+  if (auto* problem = std::get_if<Reply>(&form)) {
+    return *problem;
   }
-  if (http::character_count(your_name) > 80) {
-    return Reply::fail(400, "Your name can be at most 80 characters.");
-  }
+  auto& [business_name, your_name] = std::get<SignUpForm>(form);
   if (your_name.empty()) {
     your_name = "Owner";
   }
-  const auto now = store::now();
   const std::string user_id = store::new_id("usr");
-  ensure_user(call.db(), user_id, your_name, "", now);
-  const std::string organization_id = create_business(call.db(), {"", business_name, "", ""}, now);
-  add_member(call.db(), user_id, organization_id, "admin");
+  const std::string organization_id =
+      start_business(call.db(), user_id, your_name, "", business_name, store::now());
   record_sign_in(call, organization_id, "auth.business_created",
                  your_name + " started " + business_name + " with development sign-in.", your_name);
   json reply = token_reply(call, user_id, "", organization_id);

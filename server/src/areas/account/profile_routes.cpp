@@ -1,7 +1,7 @@
 #include "areas/account/account_routes.h"
 #include "areas/account/business_setup.h"
+#include "areas/account/sign_up_form.h"
 #include "audit/audit_log.h"
-#include "http/json_body.h"
 
 namespace zavo::areas::account {
 namespace {
@@ -47,24 +47,18 @@ Reply sign_up(Call& call) {
   if (!call.app.settings.self_signup) {
     return Reply::fail(403, "Sign-up isn't open on this server. Ask ZAVO for access.");
   }
-  http::BodyFields fields(call.body);
-  const std::string business_name =
-      fields.required_text("business_name", "The business name", 2, 100);
-  std::string your_name = http::trim(fields.text("your_name").value_or(""));
-  if (fields.problem()) {
-    return *fields.problem();
+  auto form = read_sign_up_form(call.body);
+  if (auto* problem = std::get_if<Reply>(&form)) {
+    return *problem;
   }
-  if (http::character_count(your_name) > 80) {
-    return Reply::fail(400, "Your name can be at most 80 characters.");
-  }
+  auto& [business_name, your_name] = std::get<SignUpForm>(form);
   if (your_name.empty()) {
     your_name = call.caller.display_name.empty() ? name_from_email(call.caller.email)
                                                  : call.caller.display_name;
   }
   const auto now = store::now();
-  ensure_user(call.db(), call.caller.user_id, your_name, call.caller.email, now);
-  const std::string organization_id = create_business(call.db(), {"", business_name, "", ""}, now);
-  add_member(call.db(), call.caller.user_id, organization_id, "admin");
+  const std::string organization_id = start_business(call.db(), call.caller.user_id, your_name,
+                                                     call.caller.email, business_name, now);
   audit::record(call.db(), {.organization_id = organization_id,
                             .action = "auth.business_created",
                             .sentence = your_name + " created " + business_name + ".",
