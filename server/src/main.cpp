@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   options.settings.self_signup = line.self_signup;
   if (line.auth_stand_in) {
     options.settings.auth_service = AuthServiceSettings{};
+    options.settings.auth_service->stand_in_url = line.auth_url;
   }
   if (const char* password = std::getenv("ZAVO_DEMO_PASSWORD"); password != nullptr) {
     options.settings.auth_stand_in.development_password = password;

@@ -38,6 +38,45 @@ TEST(AuthSwitches, ConfigurationNamesThisServerAndAKeptPublishableKey) {
   EXPECT_EQ(again.get("/v1/auth/config").body["supabase"]["publishable_key"], first_key);
 }
 
+TEST(AuthSwitches, AuthUrlTakesAnOriginOnly) {
+  struct Case {
+    std::string_view value;
+    std::string_view kept;  // empty: refused
+  };
+  const Case cases[] = {
+      {"https://zavo-one-test.supabase.co", "https://zavo-one-test.supabase.co"},
+      {"https://zavo-one-test.supabase.co/", "https://zavo-one-test.supabase.co"},
+      {"http://127.0.0.1:9443", "http://127.0.0.1:9443"},
+      {"https://auth.example/v1", ""},
+      {"https://auth.example?x=1", ""},
+      {"https://user@auth.example", ""},
+      {"ftp://auth.example", ""},
+      {"https://", ""},
+      {"auth.example", ""},
+  };
+  for (const auto& [value, kept] : cases) {
+    const std::vector<std::string_view> arguments = {"--auth-url", value};
+    const auto parsed = app::parse_command_line(arguments);
+    if (kept.empty()) {
+      ASSERT_TRUE(std::holds_alternative<app::CommandLineProblem>(parsed)) << value;
+      EXPECT_EQ(std::get<app::CommandLineProblem>(parsed).message,
+                "The option --auth-url needs an http or https address without a path.");
+    } else {
+      ASSERT_TRUE(std::holds_alternative<app::CommandLine>(parsed)) << value;
+      EXPECT_EQ(std::get<app::CommandLine>(parsed).auth_url, kept) << value;
+    }
+  }
+}
+
+TEST(AuthSwitches, ConfigurationNamesTheStandInsOwnAddressWhenOneIsSet) {
+  TempFolder data;
+  auto settings = stand_in_settings({});
+  settings.auth_service->stand_in_url = "https://zavo-one-test.supabase.co";
+  TestServer server(data.path(), settings);
+  EXPECT_EQ(server.get("/v1/auth/config").body["supabase"]["url"],
+            "https://zavo-one-test.supabase.co");
+}
+
 TEST(AuthSwitches, WithoutTheStandInThereIsNoAuthServiceAndNoOutbox) {
   TempFolder data;
   app::ServerSettings settings;

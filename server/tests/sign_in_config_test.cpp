@@ -19,7 +19,9 @@ TEST(SignInConfig, AnswersWithoutSignInAndOffersDevelopmentSignIn) {
 TEST(SignInConfig, NamesTheAuthenticationServiceWhenOneIsSet) {
   TempFolder data;
   app::ServerSettings settings;
-  settings.auth_service = app::AuthServiceSettings{"http://127.0.0.1:9", "local-publishable"};
+  settings.auth_service = app::AuthServiceSettings{};
+  settings.auth_service->url = "http://127.0.0.1:9";
+  settings.auth_service->publishable_key = "local-publishable";
   settings.development_sign_in = false;
   TestServer server(data.path(), settings);
   const auto reply = server.get("/v1/auth/config");

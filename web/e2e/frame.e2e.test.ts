@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
 import { launchBrowser, type Browser } from './harness';
-import { apiAs, signInAs, type DemoAccount } from './signInAs';
+import { apiAs, signedInBrowser, signInAs, type DemoAccount } from './signInAs';
 
 const consoleUrl = inject('consoleUrl');
 const apiUrl = inject('apiUrl');
@@ -9,9 +9,7 @@ describe('the console frame in Chromium', () => {
   let browser: Browser;
 
   beforeAll(async () => {
-    browser = await launchBrowser();
-    await browser.page.setViewportSize({ width: 1280, height: 900 });
-    await signInAs(browser.page, consoleUrl, apiUrl, 'admin');
+    browser = await signedInBrowser(consoleUrl, apiUrl, 'admin');
   });
 
   afterAll(async () => {

@@ -1,4 +1,5 @@
 import type { Page } from 'playwright-core';
+import { launchBrowser, type Browser } from './harness';
 
 export type DemoRole = 'admin' | 'reader';
 
@@ -33,6 +34,14 @@ export async function signInAs(page: Page, consoleUrl: string, apiUrl: string, r
   await page.getByRole('button', { name: new RegExp(`^${escapeRegExp(account.display_name)}`) }).first().click();
   await page.locator('.app').waitFor();
   return account;
+}
+
+/** A fresh browser at a desktop size, signed in as a demo account. */
+export async function signedInBrowser(consoleUrl: string, apiUrl: string, role: DemoRole): Promise<Browser> {
+  const browser = await launchBrowser();
+  await browser.page.setViewportSize({ width: 1280, height: 900 });
+  await signInAs(browser.page, consoleUrl, apiUrl, role);
+  return browser;
 }
 
 /** Reads an API reply as the given demo account, to learn what the page under test should show. */

@@ -1,6 +1,7 @@
 import { createHmac } from 'node:crypto';
 import { expect } from 'vitest';
 import type { Page } from 'playwright-core';
+import { launchBrowser, type Browser } from './harness';
 
 /*
  * Helpers for the sign-in tests: the e-mailed codes from the local server's
@@ -171,3 +172,11 @@ export async function signInWithPassword(page: Page, email: string, password = P
 
 /** The card's error line. */
 export const cardError = (page: Page) => page.locator('.signin-card [role="alert"]');
+
+/** A fresh browser on the console's sign-in card. */
+export async function openSignInCard(consoleUrl: string): Promise<Browser> {
+  const browser = await launchBrowser();
+  await browser.page.goto(consoleUrl);
+  await expectStage(browser.page, 'Sign in');
+  return browser;
+}

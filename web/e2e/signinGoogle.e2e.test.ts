@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, expect, inject, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchBrowser, type Browser } from './harness';
-import { cardError, expectConsoleOn, expectStage, newEmail, nextTotpCode } from './signinFixtures';
+import type { Browser } from './harness';
+import { cardError, expectConsoleOn, expectStage, newEmail, nextTotpCode, openSignInCard } from './signinFixtures';
 
 /*
  * In a plain browser Google sign-in leaves the console for the provider's
@@ -13,10 +13,8 @@ let browser: Browser;
 let page: Page;
 
 beforeEach(async () => {
-  browser = await launchBrowser();
+  browser = await openSignInCard(inject('consoleUrl'));
   page = browser.page;
-  await page.goto(inject('consoleUrl'));
-  await expectStage(page, 'Sign in');
 });
 
 afterEach(async () => {

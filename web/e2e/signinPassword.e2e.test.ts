@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, inject, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchBrowser, type Browser } from './harness';
+import type { Browser } from './harness';
 import {
   PASSWORD,
   accountWithApp,
@@ -13,6 +13,7 @@ import {
   mailedCode,
   newEmail,
   nextTotpCode,
+  openSignInCard,
   signInWithPassword,
 } from './signinFixtures';
 
@@ -20,10 +21,8 @@ let browser: Browser;
 let page: Page;
 
 beforeEach(async () => {
-  browser = await launchBrowser();
+  browser = await openSignInCard(inject('consoleUrl'));
   page = browser.page;
-  await page.goto(inject('consoleUrl'));
-  await expectStage(page, 'Sign in');
 });
 
 afterEach(async () => {

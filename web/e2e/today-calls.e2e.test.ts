@@ -1,8 +1,8 @@
 import { createRequire } from 'node:module';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
-import { launchBrowser, type Browser } from './harness';
-import { signInAs } from './signInAs';
+import type { Browser } from './harness';
+import { signedInBrowser } from './signInAs';
 
 const consoleUrl = inject('consoleUrl');
 const apiUrl = inject('apiUrl');
@@ -31,9 +31,7 @@ describe('Today and Calls in Chromium', () => {
   let browser: Browser;
 
   beforeAll(async () => {
-    browser = await launchBrowser();
-    await browser.page.setViewportSize({ width: 1280, height: 900 });
-    await signInAs(browser.page, consoleUrl, apiUrl, 'admin');
+    browser = await signedInBrowser(consoleUrl, apiUrl, 'admin');
   });
 
   afterAll(async () => {

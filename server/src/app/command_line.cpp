@@ -1,8 +1,37 @@
-#include <charconv>
-
 #include "app/command_line.h"
 
+#include <charconv>
+#include <optional>
+
 namespace zavo::app {
+namespace {
+
+// An http or https origin (a host and perhaps a port), with at most one "/" after it; without
+// that "/".
+std::optional<std::string> origin_address(std::string_view text) {
+  const std::size_t scheme = text.starts_with("https://") ? 8 : text.starts_with("http://") ? 7 : 0;
+  if (scheme == 0) {
+    return std::nullopt;
+  }
+  std::string_view host = text.substr(scheme);
+  if (host.ends_with('/')) {
+    host.remove_suffix(1);
+  }
+  if (host.empty()) {
+    return std::nullopt;
+  }
+  for (const char c : host) {
+    const bool host_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':' || c == '[' ||
+                           c == ']';
+    if (!host_char) {
+      return std::nullopt;
+    }
+  }
+  return std::string(text.substr(0, scheme)) + std::string(host);
+}
+
+}  // namespace
 
 std::variant<CommandLine, CommandLineProblem> parse_command_line(
     std::span<const std::string_view> arguments) {
@@ -29,7 +58,7 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
       line.self_signup = false;
       continue;
     }
-    if (name != "--port" && name != "--bind" && name != "--data") {
+    if (name != "--port" && name != "--bind" && name != "--data" && name != "--auth-url") {
       return CommandLineProblem{"Unknown option " + std::string(name) + "."};
     }
     if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
@@ -43,6 +72,13 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
         return CommandLineProblem{"The port must be a number from 1 to 65535."};
       }
       line.port = port;
+    } else if (name == "--auth-url") {
+      auto address = origin_address(value);
+      if (!address) {
+        return CommandLineProblem{
+            "The option --auth-url needs an http or https address without a path."};
+      }
+      line.auth_url = std::move(*address);
     } else if (name == "--bind") {
       line.bind = std::string(value);
     } else {
@@ -63,6 +99,8 @@ std::string usage_text() {
          "  --no-dev-sign-in  no development sign-in with demo accounts (and no /dev/ routes)\n"
          "  --no-auth      no stand-in for the authentication service under /auth/v1/\n"
          "  --no-self-signup  only people an admin has given access can sign in\n"
+         "  --auth-url URL the address browsers reach the authentication stand-in at, when\n"
+         "                 that is not this server's own (a TLS front, say)\n"
          "  --help         show this text\n"
          "\n"
          "The authentication stand-in keeps its publishable key in DIR/publishable.key and the\n"

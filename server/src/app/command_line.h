@@ -17,6 +17,8 @@ struct CommandLine {
   bool dev_sign_in = true;
   bool auth_stand_in = true;
   bool self_signup = true;
+  // Where browsers reach the stand-in, when not at this server's own address.
+  std::string auth_url;
   bool help = false;
 };
 

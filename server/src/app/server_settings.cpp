@@ -11,9 +11,12 @@ nlohmann::json sign_in_configuration(const ServerSettings& settings,
   nlohmann::json config = {{"self_signup", settings.self_signup},
                            {"development_sign_in", settings.development_sign_in}};
   if (settings.auth_service) {
-    config["supabase"] = {{"url", runs_auth_stand_in(settings) ? std::string(own_base_url)
-                                                               : settings.auth_service->url},
-                          {"publishable_key", settings.auth_service->publishable_key}};
+    const auto& service = *settings.auth_service;
+    std::string url = service.url;
+    if (runs_auth_stand_in(settings)) {
+      url = service.stand_in_url.empty() ? std::string(own_base_url) : service.stand_in_url;
+    }
+    config["supabase"] = {{"url", url}, {"publishable_key", service.publishable_key}};
   }
   return config;
 }

@@ -14,6 +14,9 @@ struct AuthServiceSettings {
   // Empty: this server's own stand-in under /auth/v1/, named by the address the browser used.
   std::string url;
   std::string publishable_key;
+  // With the stand-in: the address browsers reach it at when that is not this server's own, for
+  // example a TLS front on a name of the service's domain. Empty: this server's own address.
+  std::string stand_in_url;
 };
 
 // What this server offers; fixed for the life of the process.
