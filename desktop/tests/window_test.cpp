@@ -28,12 +28,16 @@
 
 #include "app/context.hpp"
 #include "core/browser_opener.hpp"
+#include "page_driver.hpp"
 #include "platform/gtk/shell_app.hpp"
 
 namespace {
 
 using zavo::platform::gtk::MainWindow;
 using zavo::platform::gtk::ShellApp;
+using zavo::test::JsResult;
+using zavo::test::spin_for;
+using zavo::test::spin_until;
 
 class RecordingOpener final : public zavo::core::Opener {
  public:
@@ -71,138 +75,29 @@ GtkWindow* window() {
   return main_window().window();
 }
 
-void spin_for(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    g_usleep(5000);
-  }
-}
-
-bool spin_until(const std::function<bool()>& done, int timeout_ms = 15000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    g_usleep(5000);
-  }
-  return true;
-}
-
-struct JsResult {
-  bool done = false;
-  std::string value;
-  std::string error;
-};
-
-std::string value_text(JSCValue* value) {
-  if (value == nullptr || jsc_value_is_undefined(value))
-    return "undefined";
-  char* text = jsc_value_to_string(value);
-  std::string out = text ? text : "";
-  g_free(text);
-  return out;
-}
-
-// Evaluates an expression in the page's world and returns it as text ("undefined" for none).
+// The page driver's calls on this window's view; a script error fails the test.
 std::string eval(const std::string& script) {
-  JsResult result;
-  webkit_web_view_evaluate_javascript(
-      view(), script.c_str(), -1, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* res, gpointer data) {
-        auto* r = static_cast<JsResult*>(data);
-        GError* error = nullptr;
-        JSCValue* value =
-            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), res, &error);
-        if (error) {
-          r->error = error->message;
-          g_error_free(error);
-        } else {
-          r->value = value_text(value);
-        }
-        if (value)
-          g_object_unref(value);
-        r->done = true;
-      },
-      &result);
-  EXPECT_TRUE(spin_until([&] { return result.done; }));
+  const JsResult result = zavo::test::evaluate(view(), script);
   EXPECT_EQ(result.error, "") << script;
   return result.value;
 }
 
-// Runs an async function body in the page's world, awaiting its promise; returns its value.
 std::string call_async(const std::string& body) {
-  JsResult result;
-  webkit_web_view_call_async_javascript_function(
-      view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* res, gpointer data) {
-        auto* r = static_cast<JsResult*>(data);
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(source), res, &error);
-        if (error) {
-          r->error = error->message;
-          g_error_free(error);
-        } else {
-          r->value = value_text(value);
-        }
-        if (value)
-          g_object_unref(value);
-        r->done = true;
-      },
-      &result);
-  EXPECT_TRUE(spin_until([&] { return result.done; }));
+  const JsResult result = zavo::test::await_async(view(), body);
   EXPECT_EQ(result.error, "") << body;
   return result.value;
 }
 
-// Invokes a shell command from the page and describes the outcome as text:
-// "resolved <JSON>" or "rejected <typeof> <value>".
-std::string invoke(const std::string& name, const std::string& args_json) {
-  return call_async(
-      "try {"
-      "  const value = await window.__DESKTOP_SHELL__.invoke(" +
-      name + ", " + args_json +
-      ");"
-      "  return 'resolved ' + JSON.stringify(value);"
-      "} catch (e) {"
-      "  return 'rejected ' + typeof e + ' ' + String(e);"
-      "}");
+std::shared_ptr<JsResult> start_async(const std::string& body) {
+  return zavo::test::start_async(view(), body);
 }
 
 std::string quote(const std::string& s) {
   return "'" + s + "'";
 }
 
-// Starts an async function body in the page without waiting; the result fills in later.
-std::shared_ptr<JsResult> start_async(const std::string& body) {
-  auto result = std::make_shared<JsResult>();
-  auto* keep = new std::shared_ptr<JsResult>(result);
-  webkit_web_view_call_async_javascript_function(
-      view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* res, gpointer data) {
-        auto* r = static_cast<std::shared_ptr<JsResult>*>(data);
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-            WEBKIT_WEB_VIEW(source), res, &error);
-        if (error) {
-          (*r)->error = error->message;
-          g_error_free(error);
-        } else {
-          (*r)->value = value_text(value);
-        }
-        if (value)
-          g_object_unref(value);
-        (*r)->done = true;
-        delete r;
-      },
-      keep);
-  return result;
-}
-
+// The body of an async function that invokes a shell command from the page and describes the
+// outcome as text: "resolved <JSON>" or "rejected <typeof> <value>".
 std::string invoke_body(const std::string& name, const std::string& args_json) {
   return "try {"
          "  const value = await window.__DESKTOP_SHELL__.invoke(" +
@@ -212,6 +107,10 @@ std::string invoke_body(const std::string& name, const std::string& args_json) {
          "} catch (e) {"
          "  return 'rejected ' + typeof e + ' ' + String(e);"
          "}";
+}
+
+std::string invoke(const std::string& name, const std::string& args_json) {
+  return call_async(invoke_body(name, args_json));
 }
 
 // The browser's visit to the loopback receiver: one GET, the reply's status line.
@@ -698,14 +597,8 @@ int main(int argc, char** argv) {
   g_opener = std::make_shared<RecordingOpener>();
   ShellApp shell(context, {g_opener, g_application_id});
   g_shell = &shell;
-  std::string error;
-  if (!shell.register_application(error)) {
-    std::fprintf(stderr, "could not register: %s\n", error.c_str());
-    return 1;
-  }
-  g_application_activate(G_APPLICATION(shell.application()));
-  if (!spin_until([] { return shell_ready(); }, 30000)) {
-    std::fprintf(stderr, "the start page did not load\n");
+  if (const auto problem = zavo::test::open_shell(shell, shell_ready)) {
+    std::fprintf(stderr, "window_test: %s\n", problem->c_str());
     return 1;
   }
   const int result = RUN_ALL_TESTS();
