@@ -116,6 +116,15 @@ class StandIn {
                 {{"challenge_id", challenge.body.value("id", "")}, {"code", code}}, token);
   }
 
+  // The demo admin (the only one with an app) signed in by password and app code: the verify
+  // reply, with its "aal2" access token and refresh token.
+  JsonReply demo_admin_at_aal2() const {
+    const auto keys = server().get("/dev/authenticators");
+    const auto& app = keys.body["authenticators"][0];
+    const std::string aal1 = signed_in_token(app["email"], std::string(kDemoPassword));
+    return verify_app_code(aal1, app["factor_id"], app_code(app["secret"]));
+  }
+
   // Claims of a token, read without checking (the server's own key is not the test's business).
   static nlohmann::json claims(const std::string& token) {
     const auto first = token.find('.');

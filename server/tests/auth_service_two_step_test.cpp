@@ -209,12 +209,7 @@ TEST(AuthSignIn, RefreshTokensRotateAndAReusedOneEndsTheSession) {
 
 TEST(AuthSignIn, RefreshKeepsTheAssuranceLevelOfTheSession) {
   StandIn stand_in;
-  const auto keys = stand_in.server().get("/dev/authenticators");
-  const auto& app = keys.body["authenticators"][0];
-  const std::string aal1 =
-      stand_in.signed_in_token("aroha@kowhai.test", std::string(kDemoPassword));
-  const auto verified =
-      stand_in.verify_app_code(aal1, app["factor_id"], StandIn::app_code(app["secret"]));
+  const auto verified = stand_in.demo_admin_at_aal2();
   const auto refreshed = stand_in.call("POST", "/auth/v1/token?grant_type=refresh_token",
                                        {{"refresh_token", verified.body["refresh_token"]}});
   ASSERT_EQ(refreshed.status, 200);
@@ -225,12 +220,7 @@ TEST(AuthSignIn, RefreshKeepsTheAssuranceLevelOfTheSession) {
 
 TEST(AuthSignIn, SignOutEndsTheTokensForTheApiToo) {
   StandIn stand_in;
-  const auto keys = stand_in.server().get("/dev/authenticators");
-  const auto& app = keys.body["authenticators"][0];
-  const std::string aal1 =
-      stand_in.signed_in_token("aroha@kowhai.test", std::string(kDemoPassword));
-  const auto verified =
-      stand_in.verify_app_code(aal1, app["factor_id"], StandIn::app_code(app["secret"]));
+  const auto verified = stand_in.demo_admin_at_aal2();
   const std::string aal2 = verified.body["access_token"];
   ASSERT_TRUE(std::holds_alternative<auth::Caller>(api_caller(stand_in, aal2, "org_test_kowhai")));
 
