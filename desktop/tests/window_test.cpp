@@ -28,6 +28,7 @@
 
 #include "app/context.hpp"
 #include "core/browser_opener.hpp"
+#include "loopback_client.hpp"
 #include "page_driver.hpp"
 #include "platform/gtk/shell_app.hpp"
 
@@ -115,21 +116,7 @@ std::string invoke(const std::string& name, const std::string& args_json) {
 
 // The browser's visit to the loopback receiver: one GET, the reply's status line.
 std::string visit_loopback(const std::string& target) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(47801);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return "connect failed";
-  }
-  const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:47801\r\n\r\n";
-  (void)!write(fd, request.data(), request.size());
-  char buf[1024] = {};
-  const ssize_t n = read(fd, buf, sizeof buf - 1);
-  close(fd);
-  std::string reply(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::string reply = zavo::test::visit(47801, zavo::test::get_request(target));
   return reply.substr(0, reply.find("\r\n"));
 }
 
@@ -161,10 +148,7 @@ class LoopbackPage {
  public:
   LoopbackPage() {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    sockaddr_in addr = zavo::test::loopback_address(0);
     bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     socklen_t len = sizeof addr;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
