@@ -6,6 +6,7 @@
 #include "auth_service/google_grants.h"
 #include "auth_service/redirect_target.h"
 #include "http/json_body.h"
+#include "http/percent_encode.h"
 
 namespace zavo::auth_service {
 namespace {
@@ -14,23 +15,6 @@ using Params = std::vector<std::pair<std::string, std::string>>;
 
 // Listed on the consent page: demo accounts and those made through this page before.
 constexpr int kMostListed = 50;
-
-std::string query_encode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-        (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0f];
-    }
-  }
-  return out;
-}
 
 void send_page(httplib::Response& response, int status, const std::string& html) {
   response.status = status;
@@ -46,7 +30,7 @@ void send_back(httplib::Response& response, std::string_view redirect_to, const 
   std::string target(redirect_to);
   char separator = '?';
   for (const auto& [name, value] : params) {
-    target += separator + name + "=" + query_encode(value);
+    target += separator + name + "=" + http::percent_encode(value);
     separator = '&';
   }
   response.status = 303;

@@ -7,28 +7,12 @@
 #include <array>
 #include <cstdio>
 
+#include "http/percent_encode.h"
+
 namespace zavo::auth_service {
 namespace {
 
 constexpr std::string_view kBase32Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
-
-std::string percent_encode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-        (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~' ||
-        byte == '@') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0f];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -116,9 +100,9 @@ std::optional<std::int64_t> matching_totp_step(std::string_view key, std::string
 
 std::string otpauth_uri(std::string_view issuer, std::string_view account,
                         std::string_view base32_key) {
-  return "otpauth://totp/" + percent_encode(issuer) + ":" + percent_encode(account) +
-         "?secret=" + std::string(base32_key) + "&issuer=" + percent_encode(issuer) +
-         "&algorithm=SHA1&digits=6&period=30";
+  return "otpauth://totp/" + http::percent_encode(issuer, "@") + ":" +
+         http::percent_encode(account, "@") + "?secret=" + std::string(base32_key) +
+         "&issuer=" + http::percent_encode(issuer, "@") + "&algorithm=SHA1&digits=6&period=30";
 }
 
 }  // namespace zavo::auth_service
