@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -5,6 +7,20 @@
 
 #include "app/api_server.h"
 #include "app/command_line.h"
+
+namespace {
+
+// Idle keep-alive connections cost a descriptor each; allow as many as the system lets this
+// process have.
+void raise_descriptor_limit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace zavo::app;
@@ -20,13 +36,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  raise_descriptor_limit();
   ApiServerOptions options;
   options.data_folder = line.data;
   options.reset_demo = line.reset_demo;
   options.settings.development_sign_in = line.dev_sign_in;
   options.settings.self_signup = line.self_signup;
   if (line.auth_stand_in) {
-    options.settings.auth_service = AuthServiceSettings{};
+    options.settings.auth_service = zavo::settings::AuthServiceSettings{};
     options.settings.auth_service->stand_in_url = line.auth_url;
   }
   if (const char* password = std::getenv("ZAVO_DEMO_PASSWORD"); password != nullptr) {

@@ -95,7 +95,7 @@ TEST_F(Access, TheBusinessHeaderMustNameOneOfTheUsersBusinesses) {
 TEST_F(Access, DevelopmentTokensStopWorkingWhenDevelopmentSignInIsOff) {
   const std::string mere = admin();
   server_.reset();
-  app::ServerSettings settings;
+  settings::ServerSettings settings;
   settings.development_sign_in = false;
   TestServer without_dev(data_.path(), settings);
   EXPECT_EQ(without_dev.get("/v1/me", mere).status, 401);

@@ -140,7 +140,8 @@ TEST(AuthRecovery, SomeoneTheApiKnowsSetsAFirstPassword) {
 
   std::string code;
   {
-    auto db = store::Database::open(stand_in.data_folder() / "zavo.db");
+    auto data = store::Store::open(stand_in.data_folder() / "zavo.db");
+    auto db = data->writer();
     auto row = db->prepare("SELECT code FROM auth_outbox WHERE recipient = 'mere@kowhai.test'");
     ASSERT_TRUE(row.step());
     code = row.text(0);

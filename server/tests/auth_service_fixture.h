@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "app/data_schema.h"
 #include "auth/token.h"
 #include "auth_service/totp.h"
 #include "store/database.h"
-#include "store/migrations.h"
 #include "support/temp_folder.h"
 #include "support/test_server.h"
 
@@ -23,8 +23,9 @@ inline constexpr std::string_view kDemoPassword = "demo-password-2026";
 // Two businesses of the API's data: Aroha is admin of the first (so her demo account has an
 // authenticator app) and operator of the second; Mere is an operator of the first only.
 inline void add_people(const std::filesystem::path& folder) {
-  auto db = store::Database::open(folder / "zavo.db");
-  store::migrate(*db);
+  auto data = store::Store::open(folder / "zavo.db");
+  auto db = data->writer();
+  app::migrate_data(*db);
   db->execute_script(R"sql(
 INSERT INTO organizations (id, name, created_at) VALUES
   ('org_test_kowhai', 'Kōwhai Physio', '2026-01-01T00:00:00Z'),
@@ -46,11 +47,11 @@ struct StandInOptions {
   std::chrono::seconds code_lifetime{600};
 };
 
-inline app::ServerSettings stand_in_settings(const StandInOptions& options) {
-  app::ServerSettings settings;
+inline settings::ServerSettings stand_in_settings(const StandInOptions& options) {
+  settings::ServerSettings settings;
   settings.development_sign_in = options.development_sign_in;
   settings.self_signup = options.self_signup;
-  settings.auth_service = app::AuthServiceSettings{};
+  settings.auth_service = settings::AuthServiceSettings{};
   settings.auth_stand_in.development_password = std::string(kDemoPassword);
   settings.auth_stand_in.password_iterations = 1000;
   settings.auth_stand_in.access_token_lifetime = options.access_token_lifetime;

@@ -2,13 +2,15 @@
 // told, which passwords are too weak, and the QR image.
 #include <gtest/gtest.h>
 
-#include "auth_service/base_url.h"
 #include "auth_service/password_rules.h"
 #include "auth_service/qr_svg.h"
 #include "auth_service/redirect_target.h"
+#include "http/own_base_url.h"
 
 namespace zavo::auth_service {
 namespace {
+
+using http::own_base_url;
 
 TEST(RedirectTarget, AllowsOnlyTheConsolesOwnOrigins) {
   const std::vector<std::pair<std::string, bool>> cases = {

@@ -79,7 +79,7 @@ TEST(AuthSwitches, ConfigurationNamesTheStandInsOwnAddressWhenOneIsSet) {
 
 TEST(AuthSwitches, WithoutTheStandInThereIsNoAuthServiceAndNoOutbox) {
   TempFolder data;
-  app::ServerSettings settings;
+  settings::ServerSettings settings;
   TestServer server(data.path(), settings);
   EXPECT_FALSE(server.get("/v1/auth/config").body.contains("supabase"));
   EXPECT_EQ(server.get("/auth/v1/settings").status, 404);

@@ -1,7 +1,9 @@
 // Password sign-in and 2-step sign-in with an authenticator app against the running server, up to
 // the API accepting the token only at "aal2".
+#include "areas/account/member_records.h"
 #include "auth/identify.h"
 #include "auth/server_key.h"
+#include "auth_service/auth_service.h"
 #include "auth_service_fixture.h"
 
 namespace zavo::testing {
@@ -11,13 +13,15 @@ namespace {
 std::variant<auth::Caller, auth::Refusal> api_caller(const StandIn& stand_in,
                                                      const std::string& token,
                                                      const std::string& organization = {}) {
-  auto db = store::Database::open(stand_in.data_folder() / "zavo.db");
+  auto data = store::Store::open(stand_in.data_folder() / "zavo.db");
+  auto db = data->writer();
   auto key = auth::load_server_key(std::nullopt, stand_in.data_folder() / "token.key");
   const auth::TokenService tokens(std::get<std::string>(key));
-  app::ServerSettings settings = stand_in_settings({});
+  const auto members = areas::account::member_directory();
+  const auth::SessionCheck session_check = auth_service::session_still_signed_in;
   const auto access = organization.empty() ? auth::Access::signed_in : auth::Access::member;
   return auth::identify(
-      *db, tokens, settings,
+      *db, {tokens, members, session_check, stand_in_settings({}).development_sign_in},
       {"Bearer " + token,
        organization.empty() ? std::nullopt : std::optional<std::string>(organization)},
       access, store::now());

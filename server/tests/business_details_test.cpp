@@ -1,10 +1,10 @@
-#include "areas/frame/business_details.h"
+#include "areas/business/business_details.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/frame/nz_holidays.h"
+#include "areas/business/nz_holidays.h"
 
-namespace zavo::areas::frame {
+namespace zavo::areas::business {
 namespace {
 
 using namespace std::chrono;
@@ -70,4 +70,4 @@ TEST(NzHolidays, MondayisesAnniversaryDaysAndKeepsDateOrder) {
 }
 
 }  // namespace
-}  // namespace zavo::areas::frame
+}  // namespace zavo::areas::business

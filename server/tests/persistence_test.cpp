@@ -35,7 +35,8 @@ TEST_F(Persistence, DecisionsAndNewBusinessesSurviveARestart) {
 
 TEST_F(Persistence, TheAuditLogCannotBeEditedOrDeleted) {
   server_.reset();
-  auto db = store::Database::open(data_.path() / "zavo.db");
+  auto data = store::Store::open(data_.path() / "zavo.db");
+  auto db = data->writer();
   EXPECT_THROW(db->execute_script("UPDATE audit_events SET action = 'x'"), store::StoreError);
   EXPECT_THROW(db->execute_script("DELETE FROM audit_events"), store::StoreError);
 }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "areas/frame/follow_up_priority.h"
-#include "areas/frame/workflow_engine.h"
+#include "areas/calls/follow_up_priority.h"
+#include "areas/workflows/workflow_engine.h"
 
-namespace zavo::areas::frame {
+namespace zavo::areas {
 namespace {
+
+using calls::CallFacts;
+using calls::judge_follow_up;
+using workflows::step_counts;
+using workflows::workflow_state;
 
 TEST(FollowUpPriority, JudgesEachOutcomeAndItsCircumstances) {
   struct Case {
@@ -70,4 +75,4 @@ TEST(WorkflowState, FollowsTheStepsStates) {
 }
 
 }  // namespace
-}  // namespace zavo::areas::frame
+}  // namespace zavo::areas

@@ -18,8 +18,8 @@ TEST(SignInConfig, AnswersWithoutSignInAndOffersDevelopmentSignIn) {
 
 TEST(SignInConfig, NamesTheAuthenticationServiceWhenOneIsSet) {
   TempFolder data;
-  app::ServerSettings settings;
-  settings.auth_service = app::AuthServiceSettings{};
+  settings::ServerSettings settings;
+  settings.auth_service = settings::AuthServiceSettings{};
   settings.auth_service->url = "http://127.0.0.1:9";
   settings.auth_service->publishable_key = "local-publishable";
   settings.development_sign_in = false;

@@ -1,16 +1,15 @@
 #include "app/api_server.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 
-#include "areas/register_areas.h"
+#include "app/data_schema.h"
+#include "areas/account/member_records.h"
+#include "areas/area_list.h"
 #include "auth/server_key.h"
 #include "auth_service/auth_service.h"
+#include "demo/call_catalogue.h"
 #include "demo/demo_seed.h"
 #include "http/json_body.h"
-#include "http/router.h"
-#include "http/server_hooks.h"
-#include "store/migrations.h"
 
 namespace zavo::app {
 namespace {
@@ -36,6 +35,28 @@ std::optional<StartProblem> prepare_data_folder(const ApiServerOptions& options)
   return std::nullopt;
 }
 
+// The stand-in learns of the API's people from the account records.
+auth_service::ApiPeople api_people() {
+  return {
+      .knows_email = areas::account::knows_email,
+      .with_email =
+          [](store::Connection& db) {
+            std::vector<auth_service::ApiPeople::Person> people;
+            for (const auto& person : areas::account::people_with_email(db)) {
+              people.push_back({person.email, person.admin});
+            }
+            return people;
+          },
+  };
+}
+
+auth::SessionCheck session_check(const settings::ServerSettings& settings) {
+  if (!settings::runs_auth_stand_in(settings)) {
+    return {};
+  }
+  return auth_service::session_still_signed_in;
+}
+
 }  // namespace
 
 std::variant<std::unique_ptr<ApiServer>, StartProblem> ApiServer::create(ApiServerOptions options) {
@@ -51,39 +72,42 @@ std::variant<std::unique_ptr<ApiServer>, StartProblem> ApiServer::create(ApiServ
     return StartProblem{*problem};
   }
   try {
-    auto db = store::Database::open(options.data_folder / kDatabaseFile);
-    store::migrate(*db);
+    auto store = store::Store::open(options.data_folder / kDatabaseFile);
     {
-      const auto lock = db->lock();
-      demo::seed_if_empty(*db);
+      auto writer = store->writer();
+      migrate_data(*writer);
+      demo::seed_if_empty(*writer);
+      auth_service::prepare_demo_accounts(*writer, options.settings, api_people());
     }
-    auth_service::prepare_stand_in_store(*db, options.settings);
     return std::unique_ptr<ApiServer>(
-        new ApiServer(std::move(options), std::move(db), std::move(std::get<std::string>(key))));
+        new ApiServer(std::move(options), std::move(store), std::move(std::get<std::string>(key))));
   } catch (const store::StoreError& error) {
     return StartProblem{std::string("Cannot open the database: ") + error.what()};
   }
 }
 
-ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Database> db, std::string key)
+ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> store, std::string key)
     : options_(std::move(options)),
-      db_(std::move(db)),
+      store_(std::move(store)),
       tokens_(std::move(key)),
-      context_{*db_, options_.settings, tokens_} {
-  // The library's default also sets SO_REUSEPORT, which lets a second server take the same port
-  // without an error and split the requests between the two.
-  server_.set_socket_options([](socket_t sock) {
-    const int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-  });
-  server_.set_payload_max_length(http::kMaxJsonBody);
-  server_.set_keep_alive_max_count(1000);
-  // Small JSON replies would otherwise wait for the client's delayed acknowledgement (~40 ms).
-  server_.set_tcp_nodelay(true);
-  http::install_server_hooks(server_, options_.log);
-  http::Router router(server_, context_);
-  areas::register_areas(router);
-  auth_service::register_stand_in_routes(router, server_, context_);
+      context_{*store_, options_.settings, tokens_, areas::account::member_directory(),
+               session_check(options_.settings)} {
+  router_ = std::make_unique<http::Router>(context_, options_.log);
+  const areas::AreaServices services{.call_source = demo::demo_call_source()};
+  for (const auto& area : areas::all_areas()) {
+    area.register_routes(*router_, services);
+  }
+  auth_service::register_stand_in_routes(*router_, options_.settings, api_people());
+
+  options_.limits.max_body_bytes = http::kMaxJsonBody;
+  server_ = std::make_unique<net::Server>(
+      options_.limits,
+      [router = router_.get()](const net::Request& request, net::Response& response) {
+        router->answer(request, response);
+      },
+      [](int status, std::string_view sentence, net::Response& response) {
+        http::write_reply(response, http::Reply::fail(status, sentence));
+      });
 }
 
 ApiServer::~ApiServer() {
@@ -91,19 +115,15 @@ ApiServer::~ApiServer() {
 }
 
 std::optional<int> ApiServer::bind(const std::string& host, int port) {
-  if (port == 0) {
-    const int bound = server_.bind_to_any_port(host);
-    return bound > 0 ? std::optional(bound) : std::nullopt;
-  }
-  return server_.bind_to_port(host, port) ? std::optional(port) : std::nullopt;
+  return server_->bind(host, port);
 }
 
 void ApiServer::run() {
-  server_.listen_after_bind();
+  server_->run();
 }
 
 void ApiServer::stop() {
-  server_.stop();
+  server_->stop();
 }
 
 }  // namespace zavo::app

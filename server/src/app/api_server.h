@@ -1,17 +1,17 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
-#include "app/server_settings.h"
 #include "auth/token.h"
 #include "http/call.h"
 #include "http/request_log.h"
+#include "http/router.h"
+#include "net/server.h"
+#include "settings/server_settings.h"
 #include "store/database.h"
 
 namespace zavo::app {
@@ -19,9 +19,10 @@ namespace zavo::app {
 struct ApiServerOptions {
   std::filesystem::path data_folder;
   bool reset_demo = false;
-  ServerSettings settings;
+  settings::ServerSettings settings;
   std::optional<std::string> token_key;
   http::LogSink log = http::standard_output_sink();
+  net::Limits limits;
 };
 
 struct StartProblem {
@@ -41,19 +42,20 @@ class ApiServer {
   // Answers requests until stop() is called. Blocks.
   void run();
   void stop();
-  // True once run() is accepting connections; stop() before that would not end it.
-  bool is_running() const { return server_.is_running(); }
+  // True once run() is accepting connections.
+  bool is_running() const { return server_->is_running(); }
 
   const auth::TokenService& tokens() const { return tokens_; }
 
  private:
-  ApiServer(ApiServerOptions options, std::unique_ptr<store::Database> db, std::string key);
+  ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> store, std::string key);
 
   ApiServerOptions options_;
-  std::unique_ptr<store::Database> db_;
+  std::unique_ptr<store::Store> store_;
   auth::TokenService tokens_;
   http::AppContext context_;
-  httplib::Server server_;
+  std::unique_ptr<http::Router> router_;
+  std::unique_ptr<net::Server> server_;
 };
 
 }  // namespace zavo::app

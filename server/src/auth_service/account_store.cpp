@@ -16,7 +16,7 @@ Account read_account(const store::Statement& row) {
                  row.optional_text(6), row.text(7), row.text(8)};
 }
 
-std::optional<Account> find_by(store::Database& db, std::string_view column,
+std::optional<Account> find_by(store::Connection& db, std::string_view column,
                                std::string_view value) {
   auto row = db.prepare("SELECT " + std::string(kColumns) + " FROM auth_accounts WHERE " +
                         std::string(column) + " = ?");
@@ -29,15 +29,15 @@ std::optional<Account> find_by(store::Database& db, std::string_view column,
 
 }  // namespace
 
-std::optional<Account> find_account(store::Database& db, std::string_view id) {
+std::optional<Account> find_account(store::Connection& db, std::string_view id) {
   return find_by(db, "id", id);
 }
 
-std::optional<Account> find_account_by_email(store::Database& db, std::string_view email) {
+std::optional<Account> find_account_by_email(store::Connection& db, std::string_view email) {
   return find_by(db, "email", normalise_email(email));
 }
 
-Account create_account(store::Database& db, const NewAccount& account, store::TimePoint now) {
+Account create_account(store::Connection& db, const NewAccount& account, store::TimePoint now) {
   const std::string at = store::iso_utc(now);
   const std::optional<std::string> confirmed_at =
       account.confirmed ? std::optional(at) : std::nullopt;
@@ -51,7 +51,7 @@ Account create_account(store::Database& db, const NewAccount& account, store::Ti
   return *find_account(db, id);
 }
 
-void replace_unconfirmed_password(store::Database& db, std::string_view id,
+void replace_unconfirmed_password(store::Connection& db, std::string_view id,
                                   std::string_view password_hash, store::TimePoint now) {
   db.prepare(
         "UPDATE auth_accounts SET password_hash = ?, updated_at = ? "
@@ -60,7 +60,7 @@ void replace_unconfirmed_password(store::Database& db, std::string_view id,
       .run();
 }
 
-void set_password(store::Database& db, std::string_view id, std::string_view password_hash,
+void set_password(store::Connection& db, std::string_view id, std::string_view password_hash,
                   store::TimePoint now) {
   const std::string at = store::iso_utc(now);
   db.prepare(
@@ -70,7 +70,7 @@ void set_password(store::Database& db, std::string_view id, std::string_view pas
       .run();
 }
 
-void confirm_email(store::Database& db, std::string_view id, store::TimePoint now) {
+void confirm_email(store::Connection& db, std::string_view id, store::TimePoint now) {
   const std::string at = store::iso_utc(now);
   db.prepare(
         "UPDATE auth_accounts SET email_confirmed_at = COALESCE(email_confirmed_at, ?), "
@@ -79,16 +79,10 @@ void confirm_email(store::Database& db, std::string_view id, store::TimePoint no
       .run();
 }
 
-void note_sign_in(store::Database& db, std::string_view id, store::TimePoint now) {
+void note_sign_in(store::Connection& db, std::string_view id, store::TimePoint now) {
   db.prepare("UPDATE auth_accounts SET last_sign_in_at = ? WHERE id = ?")
       .bind_all(store::iso_utc(now), id)
       .run();
-}
-
-bool api_knows_email(store::Database& db, std::string_view email) {
-  auto row = db.prepare("SELECT 1 FROM users WHERE lower(trim(email)) = ? LIMIT 1");
-  row.bind_all(normalise_email(email));
-  return row.step();
 }
 
 std::string normalise_email(std::string_view email) {

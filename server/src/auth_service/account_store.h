@@ -32,20 +32,17 @@ struct NewAccount {
   bool demo = false;
 };
 
-std::optional<Account> find_account(store::Database& db, std::string_view id);
-std::optional<Account> find_account_by_email(store::Database& db, std::string_view email);
-Account create_account(store::Database& db, const NewAccount& account, store::TimePoint now);
-void replace_unconfirmed_password(store::Database& db, std::string_view id,
+std::optional<Account> find_account(store::Connection& db, std::string_view id);
+std::optional<Account> find_account_by_email(store::Connection& db, std::string_view email);
+Account create_account(store::Connection& db, const NewAccount& account, store::TimePoint now);
+void replace_unconfirmed_password(store::Connection& db, std::string_view id,
                                   std::string_view password_hash, store::TimePoint now);
 // A new password of the account's own, which also confirms the e-mail: only its owner can have
 // read the code that led here.
-void set_password(store::Database& db, std::string_view id, std::string_view password_hash,
+void set_password(store::Connection& db, std::string_view id, std::string_view password_hash,
                   store::TimePoint now);
-void confirm_email(store::Database& db, std::string_view id, store::TimePoint now);
-void note_sign_in(store::Database& db, std::string_view id, store::TimePoint now);
-
-// Whether the API has a person with this e-mail (someone an admin gave access, or a demo user).
-bool api_knows_email(store::Database& db, std::string_view email);
+void confirm_email(store::Connection& db, std::string_view id, store::TimePoint now);
+void note_sign_in(store::Connection& db, std::string_view id, store::TimePoint now);
 
 // E-mails are compared without case; they are kept trimmed and in lower case.
 std::string normalise_email(std::string_view email);

@@ -14,7 +14,7 @@ nlohmann::json optional_text(const std::optional<std::string>& text) {
 }  // namespace
 
 http::Reply auth_error(int status, std::string_view code, std::string_view message) {
-  return {status, {{"error_code", code}, {"message", message}}, true};
+  return {status, {{"error_code", code}, {"message", message}}, true, {}};
 }
 
 nlohmann::json user_json(const Account& account, const std::vector<Factor>& factors) {

@@ -1,7 +1,6 @@
 #include "auth_service/auth_schema.h"
 
 #include <array>
-#include <string>
 #include <string_view>
 
 namespace zavo::auth_service {
@@ -92,23 +91,8 @@ CREATE TABLE auth_outbox (
 
 }  // namespace
 
-void migrate_auth_store(store::Database& db) {
-  store::Transaction transaction(db);
-  db.execute_script("CREATE TABLE IF NOT EXISTS auth_schema_version (version INTEGER NOT NULL)");
-  int version = 0;
-  {
-    auto current = db.prepare("SELECT version FROM auth_schema_version");
-    if (current.step()) {
-      version = static_cast<int>(current.integer(0));
-    } else {
-      db.prepare("INSERT INTO auth_schema_version (version) VALUES (0)").run();
-    }
-  }
-  for (; version < static_cast<int>(kSteps.size()); ++version) {
-    db.execute_script(kSteps[static_cast<std::size_t>(version)]);
-  }
-  db.prepare("UPDATE auth_schema_version SET version = ?").bind_all(version).run();
-  transaction.commit();
+store::Schema auth_schema() {
+  return {"auth_service", kSteps};
 }
 
 }  // namespace zavo::auth_service

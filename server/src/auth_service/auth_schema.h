@@ -1,11 +1,11 @@
 #pragma once
 
-#include "store/database.h"
+#include "store/schema.h"
 
 namespace zavo::auth_service {
 
-// Creates and upgrades the stand-in's own tables. They keep their own version, apart from the
-// API's schema, so the two can grow independently.
-void migrate_auth_store(store::Database& db);
+// The stand-in's own tables. They keep their own version, apart from the API's areas, so the two
+// can grow independently.
+store::Schema auth_schema();
 
 }  // namespace zavo::auth_service

@@ -3,38 +3,14 @@
 #include "auth/server_key.h"
 #include "auth_service/account_store.h"
 #include "auth_service/auth_routes.h"
-#include "auth_service/auth_schema.h"
 #include "auth_service/factor_store.h"
 #include "auth_service/session_store.h"
 
 namespace zavo::auth_service {
-namespace {
 
-struct DemoPerson {
-  std::string email;
-  bool admin = false;
-};
-
-// People of the API's data with an e-mail and no account here yet.
-std::vector<DemoPerson> people_without_accounts(store::Database& db) {
-  auto rows = db.prepare(
-      "SELECT lower(trim(u.email)), MAX(m.role = 'admin') FROM users u "
-      "LEFT JOIN memberships m ON m.user_id = u.id "
-      "WHERE u.email IS NOT NULL AND trim(u.email) <> '' AND NOT EXISTS "
-      "(SELECT 1 FROM auth_accounts a WHERE a.email = lower(trim(u.email))) "
-      "GROUP BY lower(trim(u.email)) ORDER BY 1");
-  std::vector<DemoPerson> people;
-  while (rows.step()) {
-    people.push_back({rows.text(0), rows.integer(1) == 1});
-  }
-  return people;
-}
-
-}  // namespace
-
-std::optional<std::string> prepare_stand_in_settings(app::ServerSettings& settings,
+std::optional<std::string> prepare_stand_in_settings(settings::ServerSettings& settings,
                                                      const std::filesystem::path& data_folder) {
-  if (!app::runs_auth_stand_in(settings)) {
+  if (!settings::runs_auth_stand_in(settings)) {
     return std::nullopt;
   }
   if (settings.auth_service->publishable_key.empty()) {
@@ -54,15 +30,18 @@ std::optional<std::string> prepare_stand_in_settings(app::ServerSettings& settin
   return std::nullopt;
 }
 
-void prepare_stand_in_store(store::Database& db, const app::ServerSettings& settings) {
-  migrate_auth_store(db);
-  if (!app::runs_auth_stand_in(settings) || !settings.development_sign_in) {
+void prepare_demo_accounts(store::Connection& db, const settings::ServerSettings& settings,
+                           const ApiPeople& people) {
+  if (!settings::runs_auth_stand_in(settings) || !settings.development_sign_in) {
     return;
   }
   const SecretBox box(settings.auth_stand_in.sealing_key);
   const auto now = store::now();
   store::Transaction transaction(db);
-  for (const auto& person : people_without_accounts(db)) {
+  for (const auto& person : people.with_email(db)) {
+    if (find_account_by_email(db, person.email)) {
+      continue;
+    }
     const Account account =
         create_account(db, {person.email, std::nullopt, "email", true, true}, now);
     if (person.admin) {
@@ -72,23 +51,23 @@ void prepare_stand_in_store(store::Database& db, const app::ServerSettings& sett
   transaction.commit();
 }
 
-void register_stand_in_routes(http::Router& router, httplib::Server& server,
-                              http::AppContext& app) {
-  if (!app::runs_auth_stand_in(app.settings)) {
+void register_stand_in_routes(http::Router& router, const settings::ServerSettings& settings,
+                              ApiPeople people) {
+  if (!settings::runs_auth_stand_in(settings)) {
     return;
   }
-  const auto box = std::make_shared<const SecretBox>(app.settings.auth_stand_in.sealing_key);
+  const auto box = std::make_shared<const SecretBox>(settings.auth_stand_in.sealing_key);
+  const auto shared_people = std::make_shared<const ApiPeople>(std::move(people));
   register_sign_in_routes(router);
-  register_email_code_routes(router);
+  register_email_code_routes(router, shared_people);
   register_user_routes(router);
   register_factor_routes(router, box);
-  register_google_routes(server, app);
-  if (app.settings.development_sign_in) {
+  register_google_routes(router, shared_people);
+  if (settings.development_sign_in) {
     register_dev_routes(router, box);
   }
 }
-
-bool session_still_signed_in(store::Database& db, const auth::Claims& claims) {
+bool session_still_signed_in(store::Connection& db, const auth::Claims& claims) {
   const auto session = find_active_session(db, claims.session_id);
   return session && session->account_id == claims.subject;
 }

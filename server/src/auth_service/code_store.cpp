@@ -34,7 +34,7 @@ std::string random_code() {
 
 }  // namespace
 
-std::string issue_code(store::Database& db, std::string_view email, std::string_view purpose,
+std::string issue_code(store::Connection& db, std::string_view email, std::string_view purpose,
                        store::TimePoint expires_at) {
   const std::string code = random_code();
   db.prepare(
@@ -47,7 +47,7 @@ std::string issue_code(store::Database& db, std::string_view email, std::string_
   return code;
 }
 
-bool take_code(store::Database& db, std::string_view email, std::string_view purpose,
+bool take_code(store::Connection& db, std::string_view email, std::string_view purpose,
                std::string_view code, store::TimePoint now) {
   std::string stored;
   {
@@ -68,7 +68,7 @@ bool take_code(store::Database& db, std::string_view email, std::string_view pur
   return true;
 }
 
-void drop_code(store::Database& db, std::string_view email, std::string_view purpose) {
+void drop_code(store::Connection& db, std::string_view email, std::string_view purpose) {
   db.prepare("DELETE FROM auth_codes WHERE email = ? AND purpose = ?")
       .bind_all(normalise_email(email), purpose)
       .run();

@@ -11,7 +11,7 @@ using http::Reply;
 
 // The keys of the demo accounts' authenticator apps, so a developer can add them to a phone and
 // tests can compute codes.
-nlohmann::json demo_authenticators(store::Database& db, const SecretBox& box) {
+nlohmann::json demo_authenticators(store::Connection& db, const SecretBox& box) {
   struct Found {
     std::string email;
     std::string account_id;

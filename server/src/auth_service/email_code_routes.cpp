@@ -61,7 +61,8 @@ Reply sign_up(Call& call, store::TimePoint now) {
             {{"error_code", "weak_password"},
              {"message", *weakness},
              {"weak_password", {{"reasons", {"length"}}, {"message", *weakness}}}},
-            false};
+            false,
+            {}};
   }
   const std::string mail_key = "mail:" + std::string(kSignUpCode) + ":" + email;
   if (limit_reached(call.db(), mail_key, kEmailsSent, now)) {
@@ -134,7 +135,7 @@ Reply verify(Call& call, store::TimePoint now) {
   return Reply::ok(session_reply(call, *find_account(call.db(), account->id), session, now));
 }
 
-Reply recover(Call& call, store::TimePoint now) {
+Reply recover(Call& call, const ApiPeople& people, store::TimePoint now) {
   http::BodyFields fields(call.body);
   const std::string email = normalise_email(fields.text("email").value_or(""));
   if (fields.problem()) {
@@ -149,7 +150,7 @@ Reply recover(Call& call, store::TimePoint now) {
   }
   count_event(call.db(), mail_key, kEmailsSent, now);
   auto account = find_account_by_email(call.db(), email);
-  if (!account && api_knows_email(call.db(), email)) {
+  if (!account && people.knows_email(call.db(), email)) {
     // Someone an admin gave access signs in for the first time: the code proves the address.
     account = create_account(call.db(), {email, std::nullopt, "email", false, false}, now);
   }
@@ -162,13 +163,13 @@ Reply recover(Call& call, store::TimePoint now) {
 
 }  // namespace
 
-void register_email_code_routes(http::Router& router) {
+void register_email_code_routes(http::Router& router, std::shared_ptr<const ApiPeople> people) {
   router.post("/auth/v1/signup", auth::Access::open,
               with_api_key([](Call& call) { return sign_up(call, store::now()); }));
   router.post("/auth/v1/verify", auth::Access::open,
               with_api_key([](Call& call) { return verify(call, store::now()); }));
   router.post("/auth/v1/recover", auth::Access::open,
-              with_api_key([](Call& call) { return recover(call, store::now()); }));
+              with_api_key([people](Call& call) { return recover(call, *people, store::now()); }));
 }
 
 }  // namespace zavo::auth_service

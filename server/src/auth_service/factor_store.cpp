@@ -22,7 +22,7 @@ Factor read_factor(const store::Statement& row) {
 
 }  // namespace
 
-std::vector<Factor> list_factors(store::Database& db, std::string_view account_id) {
+std::vector<Factor> list_factors(store::Connection& db, std::string_view account_id) {
   auto rows = db.prepare("SELECT " + std::string(kColumns) +
                          " FROM auth_factors WHERE account_id = ? ORDER BY created_at, id");
   rows.bind_all(account_id);
@@ -33,7 +33,7 @@ std::vector<Factor> list_factors(store::Database& db, std::string_view account_i
   return factors;
 }
 
-std::optional<Factor> find_factor(store::Database& db, std::string_view account_id,
+std::optional<Factor> find_factor(store::Connection& db, std::string_view account_id,
                                   std::string_view factor_id) {
   auto row = db.prepare("SELECT " + std::string(kColumns) +
                         " FROM auth_factors WHERE account_id = ? AND id = ?");
@@ -44,7 +44,7 @@ std::optional<Factor> find_factor(store::Database& db, std::string_view account_
   return read_factor(row);
 }
 
-Factor create_factor(store::Database& db, std::string_view account_id,
+Factor create_factor(store::Connection& db, std::string_view account_id,
                      std::string_view friendly_name, std::string_view sealed_secret, bool verified,
                      store::TimePoint now) {
   const std::string at = store::iso_utc(now);
@@ -58,12 +58,12 @@ Factor create_factor(store::Database& db, std::string_view account_id,
   return *find_factor(db, account_id, id);
 }
 
-void delete_factor(store::Database& db, std::string_view factor_id) {
+void delete_factor(store::Connection& db, std::string_view factor_id) {
   db.prepare("DELETE FROM auth_challenges WHERE factor_id = ?").bind_all(factor_id).run();
   db.prepare("DELETE FROM auth_factors WHERE id = ?").bind_all(factor_id).run();
 }
 
-void note_factor_used(store::Database& db, std::string_view factor_id, std::int64_t step,
+void note_factor_used(store::Connection& db, std::string_view factor_id, std::int64_t step,
                       store::TimePoint now) {
   db.prepare(
         "UPDATE auth_factors SET status = 'verified', last_used_step = ?, updated_at = ? "
@@ -93,7 +93,7 @@ nlohmann::json factor_json(const Factor& factor) {
           {"updated_at", factor.updated_at}};
 }
 
-Challenge create_challenge(store::Database& db, std::string_view factor_id,
+Challenge create_challenge(store::Connection& db, std::string_view factor_id,
                            std::string_view session_id, store::TimePoint now) {
   Challenge challenge{new_uuid(), std::string(factor_id), std::string(session_id),
                       std::chrono::time_point_cast<store::TimePoint::duration>(
@@ -106,7 +106,7 @@ Challenge create_challenge(store::Database& db, std::string_view factor_id,
   return challenge;
 }
 
-std::optional<Challenge> take_challenge(store::Database& db, std::string_view challenge_id,
+std::optional<Challenge> take_challenge(store::Connection& db, std::string_view challenge_id,
                                         std::string_view factor_id, std::string_view session_id,
                                         store::TimePoint now) {
   std::optional<Challenge> challenge;

@@ -28,14 +28,14 @@ struct Factor {
   bool verified() const { return status == "verified"; }
 };
 
-std::vector<Factor> list_factors(store::Database& db, std::string_view account_id);
-std::optional<Factor> find_factor(store::Database& db, std::string_view account_id,
+std::vector<Factor> list_factors(store::Connection& db, std::string_view account_id);
+std::optional<Factor> find_factor(store::Connection& db, std::string_view account_id,
                                   std::string_view factor_id);
-Factor create_factor(store::Database& db, std::string_view account_id,
+Factor create_factor(store::Connection& db, std::string_view account_id,
                      std::string_view friendly_name, std::string_view sealed_secret, bool verified,
                      store::TimePoint now);
-void delete_factor(store::Database& db, std::string_view factor_id);
-void note_factor_used(store::Database& db, std::string_view factor_id, std::int64_t step,
+void delete_factor(store::Connection& db, std::string_view factor_id);
+void note_factor_used(store::Connection& db, std::string_view factor_id, std::int64_t step,
                       store::TimePoint now);
 
 // A new random authenticator key (160 bits, as RFC 4226 recommends).
@@ -52,10 +52,10 @@ struct Challenge {
   std::string session_id;
   store::TimePoint expires_at;
 };
-Challenge create_challenge(store::Database& db, std::string_view factor_id,
+Challenge create_challenge(store::Connection& db, std::string_view factor_id,
                            std::string_view session_id, store::TimePoint now);
 // The live, unused challenge of this factor and session; it is used up.
-std::optional<Challenge> take_challenge(store::Database& db, std::string_view challenge_id,
+std::optional<Challenge> take_challenge(store::Connection& db, std::string_view challenge_id,
                                         std::string_view factor_id, std::string_view session_id,
                                         store::TimePoint now);
 

@@ -12,7 +12,7 @@ constexpr auto kCodeLifetime = std::chrono::minutes(5);
 
 }  // namespace
 
-std::string start_google_flow(store::Database& db, std::string_view redirect_to,
+std::string start_google_flow(store::Connection& db, std::string_view redirect_to,
                               std::string_view code_challenge, store::TimePoint now) {
   const std::string at = store::iso_utc(now);
   db.prepare("DELETE FROM auth_google_flows WHERE expires_at <= ?").bind_all(at).run();
@@ -25,7 +25,7 @@ std::string start_google_flow(store::Database& db, std::string_view redirect_to,
   return id;
 }
 
-std::optional<GoogleFlow> find_google_flow(store::Database& db, std::string_view id,
+std::optional<GoogleFlow> find_google_flow(store::Connection& db, std::string_view id,
                                            store::TimePoint now) {
   auto row = db.prepare(
       "SELECT id, redirect_to, code_challenge FROM auth_google_flows "
@@ -37,11 +37,11 @@ std::optional<GoogleFlow> find_google_flow(store::Database& db, std::string_view
   return GoogleFlow{row.text(0), row.text(1), row.text(2)};
 }
 
-void end_google_flow(store::Database& db, std::string_view id) {
+void end_google_flow(store::Connection& db, std::string_view id) {
   db.prepare("DELETE FROM auth_google_flows WHERE id = ?").bind_all(id).run();
 }
 
-std::string grant_google_code(store::Database& db, std::string_view account_id,
+std::string grant_google_code(store::Connection& db, std::string_view account_id,
                               std::string_view code_challenge, store::TimePoint now) {
   const std::string at = store::iso_utc(now);
   db.prepare("DELETE FROM auth_google_grants WHERE expires_at <= ?").bind_all(at).run();
@@ -54,7 +54,7 @@ std::string grant_google_code(store::Database& db, std::string_view account_id,
   return code;
 }
 
-std::variant<std::string, GrantProblem> redeem_google_code(store::Database& db,
+std::variant<std::string, GrantProblem> redeem_google_code(store::Connection& db,
                                                            std::string_view code,
                                                            std::string_view verifier,
                                                            store::TimePoint now) {

@@ -16,19 +16,19 @@ struct GoogleFlow {
   std::string redirect_to;
   std::string code_challenge;
 };
-std::string start_google_flow(store::Database& db, std::string_view redirect_to,
+std::string start_google_flow(store::Connection& db, std::string_view redirect_to,
                               std::string_view code_challenge, store::TimePoint now);
-std::optional<GoogleFlow> find_google_flow(store::Database& db, std::string_view id,
+std::optional<GoogleFlow> find_google_flow(store::Connection& db, std::string_view id,
                                            store::TimePoint now);
-void end_google_flow(store::Database& db, std::string_view id);
+void end_google_flow(store::Connection& db, std::string_view id);
 
 // The one-time code the browser brings back; it works once, with the PKCE verifier.
-std::string grant_google_code(store::Database& db, std::string_view account_id,
+std::string grant_google_code(store::Connection& db, std::string_view account_id,
                               std::string_view code_challenge, store::TimePoint now);
 
 enum class GrantProblem { unknown_code, wrong_verifier };
 // The account the code was granted to. The code is used up by any attempt, right or wrong.
-std::variant<std::string, GrantProblem> redeem_google_code(store::Database& db,
+std::variant<std::string, GrantProblem> redeem_google_code(store::Connection& db,
                                                            std::string_view code,
                                                            std::string_view verifier,
                                                            store::TimePoint now);

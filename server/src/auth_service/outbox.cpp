@@ -11,7 +11,7 @@ constexpr int kListedMessages = 100;
 
 }  // namespace
 
-void send_mail(store::Database& db, const Mail& mail, store::TimePoint now) {
+void send_mail(store::Connection& db, const Mail& mail, store::TimePoint now) {
   db.prepare(
         "INSERT INTO auth_outbox (recipient, subject, body, code, sent_at) VALUES (?, ?, ?, ?, ?)")
       .bind_all(normalise_email(mail.to), mail.subject, mail.text, mail.code, store::iso_utc(now))
@@ -21,7 +21,7 @@ void send_mail(store::Database& db, const Mail& mail, store::TimePoint now) {
       .run();
 }
 
-nlohmann::json outbox_messages(store::Database& db, const std::optional<std::string>& to) {
+nlohmann::json outbox_messages(store::Connection& db, const std::optional<std::string>& to) {
   auto rows = db.prepare(
       "SELECT recipient, subject, body, code, sent_at FROM auth_outbox "
       "WHERE ?1 IS NULL OR recipient = ?1 ORDER BY seq DESC LIMIT ?2");

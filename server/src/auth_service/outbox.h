@@ -18,8 +18,8 @@ struct Mail {
   std::optional<std::string> code;
 };
 
-void send_mail(store::Database& db, const Mail& mail, store::TimePoint now);
+void send_mail(store::Connection& db, const Mail& mail, store::TimePoint now);
 // {"messages": [...]}, newest first, optionally only those to one address.
-nlohmann::json outbox_messages(store::Database& db, const std::optional<std::string>& to);
+nlohmann::json outbox_messages(store::Connection& db, const std::optional<std::string>& to);
 
 }  // namespace zavo::auth_service

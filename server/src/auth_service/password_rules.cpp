@@ -42,7 +42,7 @@ std::optional<std::string> password_weakness(std::string_view password, std::str
 }
 
 bool password_opens(const Account& account, std::string_view password,
-                    const app::ServerSettings& settings) {
+                    const settings::ServerSettings& settings) {
   if (account.password_hash) {
     return password_matches(password, *account.password_hash);
   }
@@ -55,7 +55,8 @@ bool password_opens(const Account& account, std::string_view password,
          CRYPTO_memcmp(password.data(), demo.data(), demo.size()) == 0;
 }
 
-void spend_password_check_time(std::string_view password, const app::ServerSettings& settings) {
+void spend_password_check_time(std::string_view password,
+                               const settings::ServerSettings& settings) {
   static_cast<void>(
       hash_password(password.substr(0, kLongest), settings.auth_stand_in.password_iterations));
 }

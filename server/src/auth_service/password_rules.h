@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/server_settings.h"
 #include "auth_service/account_store.h"
+#include "settings/server_settings.h"
 
 namespace zavo::auth_service {
 
@@ -15,9 +15,9 @@ std::optional<std::string> password_weakness(std::string_view password, std::str
 // Whether `password` opens `account`: its own stored hash, or the development password for a demo
 // account while development sign-in is on.
 bool password_opens(const Account& account, std::string_view password,
-                    const app::ServerSettings& settings);
+                    const settings::ServerSettings& settings);
 
 // Spends the time of one password check, so an unknown e-mail answers as slowly as a known one.
-void spend_password_check_time(std::string_view password, const app::ServerSettings& settings);
+void spend_password_check_time(std::string_view password, const settings::ServerSettings& settings);
 
 }  // namespace zavo::auth_service

@@ -16,7 +16,7 @@ std::int64_t unix_seconds(store::TimePoint at) {
 
 }  // namespace
 
-Session start_session(store::Database& db, std::string_view account_id, std::string_view method,
+Session start_session(store::Connection& db, std::string_view account_id, std::string_view method,
                       store::TimePoint now) {
   Session session{new_uuid(), std::string(account_id), "aal1",
                   nlohmann::json::array({{{"method", method}, {"timestamp", unix_seconds(now)}}})};
@@ -29,7 +29,7 @@ Session start_session(store::Database& db, std::string_view account_id, std::str
   return session;
 }
 
-std::optional<Session> find_active_session(store::Database& db, std::string_view session_id) {
+std::optional<Session> find_active_session(store::Connection& db, std::string_view session_id) {
   auto row = db.prepare(
       "SELECT id, account_id, aal, methods FROM auth_sessions WHERE id = ? AND ended_at IS NULL");
   row.bind_all(session_id);
@@ -41,7 +41,7 @@ std::optional<Session> find_active_session(store::Database& db, std::string_view
                  methods.is_array() ? methods : nlohmann::json::array()};
 }
 
-void raise_to_aal2(store::Database& db, std::string_view session_id, store::TimePoint now) {
+void raise_to_aal2(store::Connection& db, std::string_view session_id, store::TimePoint now) {
   auto session = find_active_session(db, session_id);
   if (!session) {
     return;
@@ -59,7 +59,7 @@ void raise_to_aal2(store::Database& db, std::string_view session_id, store::Time
       .run();
 }
 
-void end_sessions(store::Database& db, const Session& session, SignOutScope scope,
+void end_sessions(store::Connection& db, const Session& session, SignOutScope scope,
                   store::TimePoint now) {
   const std::string at = store::iso_utc(now);
   switch (scope) {
@@ -83,7 +83,7 @@ void end_sessions(store::Database& db, const Session& session, SignOutScope scop
   }
 }
 
-std::string new_refresh_token(store::Database& db, std::string_view session_id,
+std::string new_refresh_token(store::Connection& db, std::string_view session_id,
                               store::TimePoint now) {
   const std::string token = store::random_hex(24);
   db.prepare(
@@ -93,7 +93,8 @@ std::string new_refresh_token(store::Database& db, std::string_view session_id,
   return token;
 }
 
-std::variant<Session, RefreshOutcome> use_refresh_token(store::Database& db, std::string_view token,
+std::variant<Session, RefreshOutcome> use_refresh_token(store::Connection& db,
+                                                        std::string_view token,
                                                         store::TimePoint now) {
   auto row = db.prepare("SELECT session_id, used FROM auth_refresh_tokens WHERE token_hash = ?");
   row.bind_all(sha256_hex(token));

@@ -103,7 +103,7 @@ Reply sign_out(Call& call, store::TimePoint now) {
     return auth_error(400, "validation_failed", "The scope must be global, local or others.");
   }
   end_sessions(call.db(), std::get<SignedIn>(caller).session, ended, now);
-  return Reply{204, nlohmann::json::object(), true};
+  return Reply{204, nlohmann::json::object(), true, {}};
 }
 
 }  // namespace

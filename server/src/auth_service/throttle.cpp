@@ -6,7 +6,7 @@ namespace zavo::auth_service {
 namespace {
 
 // The count in the key's window, or nothing when there is no window running.
-std::optional<int> current_count(store::Database& db, std::string_view key, Limit limit,
+std::optional<int> current_count(store::Connection& db, std::string_view key, Limit limit,
                                  store::TimePoint now) {
   auto row = db.prepare("SELECT count, window_started_at FROM auth_throttle WHERE key = ?");
   row.bind_all(key);
@@ -22,12 +22,12 @@ std::optional<int> current_count(store::Database& db, std::string_view key, Limi
 
 }  // namespace
 
-bool limit_reached(store::Database& db, std::string_view key, Limit limit, store::TimePoint now) {
+bool limit_reached(store::Connection& db, std::string_view key, Limit limit, store::TimePoint now) {
   const auto count = current_count(db, key, limit, now);
   return count && *count >= limit.most;
 }
 
-void count_event(store::Database& db, std::string_view key, Limit limit, store::TimePoint now) {
+void count_event(store::Connection& db, std::string_view key, Limit limit, store::TimePoint now) {
   if (current_count(db, key, limit, now)) {
     db.prepare("UPDATE auth_throttle SET count = count + 1 WHERE key = ?").bind_all(key).run();
     return;
@@ -39,7 +39,7 @@ void count_event(store::Database& db, std::string_view key, Limit limit, store::
       .run();
 }
 
-void forget_events(store::Database& db, std::string_view key) {
+void forget_events(store::Connection& db, std::string_view key) {
   db.prepare("DELETE FROM auth_throttle WHERE key = ?").bind_all(key).run();
 }
 

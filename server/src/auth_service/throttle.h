@@ -21,8 +21,8 @@ inline constexpr Limit kWrongAppCodes{5, std::chrono::minutes(5)};
 inline constexpr Limit kEmailsSent{1, std::chrono::seconds(60)};
 
 // True once `key` has had `limit.most` events in its current window.
-bool limit_reached(store::Database& db, std::string_view key, Limit limit, store::TimePoint now);
-void count_event(store::Database& db, std::string_view key, Limit limit, store::TimePoint now);
-void forget_events(store::Database& db, std::string_view key);
+bool limit_reached(store::Connection& db, std::string_view key, Limit limit, store::TimePoint now);
+void count_event(store::Connection& db, std::string_view key, Limit limit, store::TimePoint now);
+void forget_events(store::Connection& db, std::string_view key);
 
 }  // namespace zavo::auth_service

@@ -4,9 +4,9 @@
 
 namespace zavo::demo {
 
-areas::frame::NewCall to_new_call(const CallScript& script, std::string external_id,
+areas::calls::NewCall to_new_call(const CallScript& script, std::string external_id,
                                   store::TimePoint at) {
-  areas::frame::NewCall call;
+  areas::calls::NewCall call;
   call.external_id = std::move(external_id);
   call.at = at;
   call.direction = script.direction;
@@ -175,6 +175,22 @@ std::vector<CallScript> calls_to_import(std::mt19937& random, std::string_view t
   std::shuffle(chosen.begin(), chosen.end(), random);
   chosen.resize(std::min(count, chosen.size()));
   return chosen;
+}
+
+areas::calls::CallSource demo_call_source() {
+  return [](std::string_view trade, int first_number, store::TimePoint now) {
+    thread_local std::mt19937 random{std::random_device{}()};
+    const int count = std::uniform_int_distribution(2, 3)(random);
+    areas::calls::ImportedCalls imported;
+    imported.skipped_practice = std::uniform_int_distribution(0, 1)(random);
+    const auto scripts = calls_to_import(random, trade, static_cast<std::size_t>(count));
+    int number = first_number;
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+      const auto at = now - std::chrono::minutes(6 * static_cast<int>(scripts.size() - i));
+      imported.calls.push_back(to_new_call(scripts[i], std::to_string(number++), at));
+    }
+    return imported;
+  };
 }
 
 }  // namespace zavo::demo

@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "areas/frame/call_records.h"
+#include "areas/calls/call_records.h"
+#include "areas/calls/call_source.h"
 #include "store/clock.h"
 
 namespace zavo::demo {
@@ -25,7 +26,7 @@ struct CallScript {
   const char* direction = "inbound";
 };
 
-areas::frame::NewCall to_new_call(const CallScript& script, std::string external_id,
+areas::calls::NewCall to_new_call(const CallScript& script, std::string external_id,
                                   store::TimePoint at);
 
 // The day of calls each demo business starts with, oldest first.
@@ -36,5 +37,8 @@ const std::vector<CallScript>& rimu_physio_day();
 // or a trade business for any other trade).
 std::vector<CallScript> calls_to_import(std::mt19937& random, std::string_view trade,
                                         std::size_t count);
+
+// Imports without a phone provider: two or three of those calls, a few minutes apart up to now.
+areas::calls::CallSource demo_call_source();
 
 }  // namespace zavo::demo

@@ -1,17 +1,18 @@
 #include "demo/demo_seed.h"
 
 #include "areas/account/business_setup.h"
-#include "areas/frame/approval_records.h"
-#include "areas/frame/call_records.h"
-#include "areas/frame/safety_records.h"
-#include "areas/frame/usage_limits.h"
-#include "areas/frame/workflow_engine.h"
+#include "areas/account/member_records.h"
+#include "areas/account/org_settings.h"
+#include "areas/approvals/approval_records.h"
+#include "areas/audit/audit_log.h"
+#include "areas/calls/call_records.h"
 #include "areas/office/office_records.h"
-#include "audit/audit_log.h"
+#include "areas/safety/safety_records.h"
+#include "areas/safety/usage_limits.h"
+#include "areas/workflows/workflow_engine.h"
 #include "demo/call_catalogue.h"
 #include "demo/demo_people.h"
 #include "store/ids.h"
-#include "store/org_settings.h"
 
 namespace zavo::demo {
 namespace {
@@ -23,23 +24,18 @@ using store::TimePoint;
 constexpr int kTtlHours = 24;
 constexpr std::string_view kSeedRequest = "req_demo_seed";
 
-bool has_businesses(store::Database& db) {
-  auto statement = db.prepare("SELECT 1 FROM organizations LIMIT 1");
-  return statement.step();
-}
-
 // Stores a day of calls spread evenly over the hours before `last_call`; returns their ids by
 // contact name (unnamed callers under "").
-std::vector<json> add_day_of_calls(store::Database& db, std::string_view organization_id,
+std::vector<json> add_day_of_calls(store::Connection& db, std::string_view organization_id,
                                    const std::vector<CallScript>& scripts, TimePoint last_call,
                                    int first_call_number) {
   std::vector<json> calls;
   const auto spacing = 50min;
   for (std::size_t i = 0; i < scripts.size(); ++i) {
     const TimePoint at = last_call - spacing * static_cast<int>(scripts.size() - 1 - i);
-    const std::string id = areas::frame::insert_call(
+    const std::string id = areas::calls::insert_call(
         db, organization_id, to_new_call(scripts[i], std::to_string(first_call_number + i), at));
-    calls.push_back(*areas::frame::find_call(db, organization_id, id));
+    calls.push_back(*areas::calls::find_call(db, organization_id, id));
   }
   return calls;
 }
@@ -58,12 +54,12 @@ std::vector<json> pick(const std::vector<json>& calls, std::initializer_list<con
   return picked;
 }
 
-void run_workflow(store::Database& db, std::string_view organization_id,
+void run_workflow(store::Connection& db, std::string_view organization_id,
                   const std::vector<json>& calls, TimePoint at) {
-  const areas::frame::WorkflowContext context{db, std::string(organization_id),
-                                              std::string(kSeedRequest), kTtlHours, at};
-  const json workflow = areas::frame::start_workflow(context, calls, std::nullopt);
-  areas::frame::advance_workflow(context, workflow, false);
+  const areas::workflows::WorkflowContext context{db, std::string(organization_id),
+                                                  std::string(kSeedRequest), kTtlHours, at};
+  const json workflow = areas::workflows::start_workflow(context, calls, std::nullopt);
+  areas::workflows::advance_workflow(context, workflow, false);
 }
 
 json follow_up(const char* name, const char* need, const char* subject, const char* content,
@@ -86,29 +82,29 @@ json follow_up(const char* name, const char* need, const char* subject, const ch
               {"external_id", external_id}}}}}};
 }
 
-void note(store::Database& db, std::string_view organization_id, const char* action,
+void note(store::Connection& db, std::string_view organization_id, const char* action,
           std::string sentence, std::optional<std::string> actor, json metadata, TimePoint at) {
-  audit::record(db, {.organization_id = std::string(organization_id),
-                     .action = action,
-                     .sentence = std::move(sentence),
-                     .actor_name = std::move(actor),
-                     .correlation_id = store::new_id("req"),
-                     .metadata = std::move(metadata),
-                     .at = at});
+  areas::audit::record(db, {.organization_id = std::string(organization_id),
+                            .action = action,
+                            .sentence = std::move(sentence),
+                            .actor_name = std::move(actor),
+                            .correlation_id = store::new_id("req"),
+                            .metadata = std::move(metadata),
+                            .at = at});
 }
 
-void add_request(store::Database& db, std::string_view organization_id, const char* requested_by,
+void add_request(store::Connection& db, std::string_view organization_id, const char* requested_by,
                  json action, TimePoint at) {
-  areas::frame::insert_approval(db, organization_id,
-                                {{"requested_by", requested_by}, {"action", std::move(action)}}, at,
-                                kTtlHours);
+  areas::approvals::insert_approval(db, organization_id,
+                                    {{"requested_by", requested_by}, {"action", std::move(action)}},
+                                    at, kTtlHours);
 }
 
-void mark_synced(store::Database& db, std::string_view organization_id, TimePoint at) {
-  auto phone = *areas::frame::find_connection(db, organization_id, "quen");
+void mark_synced(store::Connection& db, std::string_view organization_id, TimePoint at) {
+  auto phone = *areas::safety::find_connection(db, organization_id, "quen");
   phone["last_synced_at"] = store::iso_utc(at);
   phone["last_sync_status"] = "ok";
-  areas::frame::save_connection(db, organization_id, phone);
+  areas::safety::save_connection(db, organization_id, phone);
 }
 
 json office_draft(const char* kind, const char* number, const char* status, const char* customer,
@@ -150,38 +146,38 @@ void price(json& draft, json lines) {
   draft["total_cents"] = subtotal + draft["gst_cents"].get<long>();
 }
 
-void seed_harbourside(store::Database& db, TimePoint now) {
+void seed_harbourside(store::Connection& db, TimePoint now) {
   const std::string_view org = kHarbourside;
   areas::account::create_business(db,
                                   {std::string(org), "Harbourside Plumbing & Gas", "Plumber",
                                    "Wellington, the Hutt Valley and Porirua"},
                                   now - 24h * 60);
-  auto business = store::read_org_setting_or(db, org, "business", json::object());
+  auto business = areas::account::read_org_setting_or(db, org, "business", json::object());
   business.update({{"saved", true},
                    {"holiday_region", "wellington"},
                    {"gst_registered", true},
                    {"gst_number", "123-456-789"}});
-  store::write_org_setting(db, org, "business", business);
-  store::write_org_setting(db, org, "billing",
-                           {{"run_by_zavo", false},
-                            {"active", true},
-                            {"plan", "growth"},
-                            {"used", 412},
-                            {"set_up_needed", false},
-                            {"customer", true}});
-  store::write_org_setting(db, org, "onboarding",
-                           {{"practice_done", true}, {"features_chosen", true}});
+  areas::account::write_org_setting(db, org, "business", business);
+  areas::account::write_org_setting(db, org, "billing",
+                                    {{"run_by_zavo", false},
+                                     {"active", true},
+                                     {"plan", "growth"},
+                                     {"used", 412},
+                                     {"set_up_needed", false},
+                                     {"customer", true}});
+  areas::account::write_org_setting(db, org, "onboarding",
+                                    {{"practice_done", true}, {"features_chosen", true}});
 
   const auto calls = add_day_of_calls(db, org, harbourside_day(), now - 25min, 4812);
   mark_synced(db, org, now - 20min);
   run_workflow(db, org, pick(calls, {"Aroha Ngata", "Daniel Cooper", "Te Rangi Moana"}), now - 2h);
   run_workflow(db, org, pick(calls, {nullptr}), now - 2min);
-  areas::frame::add_usage(db, org, areas::frame::kOfficeDrafts, now, 4);
-  areas::frame::add_usage(db, org, areas::frame::kCallImports, now, 1);
+  areas::safety::add_usage(db, org, areas::safety::kOfficeDrafts, now, 4);
+  areas::safety::add_usage(db, org, areas::safety::kCallImports, now, 1);
 
-  areas::frame::insert_workflow(
+  areas::workflows::insert_workflow(
       db, org, {{"created_at", store::iso_utc(now - 26h)}, {"steps", json::array()}});
-  areas::frame::insert_workflow(
+  areas::workflows::insert_workflow(
       db, org,
       {{"created_at", store::iso_utc(now - 27h)},
        {"steps",
@@ -228,7 +224,7 @@ void seed_harbourside(store::Database& db, TimePoint now) {
   approved.update({{"status", "approved"},
                    {"decided_by", "Sam Patel"},
                    {"decided_at", store::iso_utc(now - 19h)}});
-  areas::frame::insert_approval(db, org, approved, now - 21h, kTtlHours);
+  areas::approvals::insert_approval(db, org, approved, now - 21h, kTtlHours);
   note(db, org, "approval.approved", "Sam Patel approved the follow-up to Mark Stevens.",
        "Sam Patel", json::object(), now - 19h);
 
@@ -244,7 +240,7 @@ void seed_harbourside(store::Database& db, TimePoint now) {
                      {"error", nullptr},
                      {"executed_by", "Mere Tawhiri"},
                      {"created_at", store::iso_utc(now - 20h + 5min)}}}});
-  areas::frame::insert_approval(db, org, consumed, now - 26h, kTtlHours);
+  areas::approvals::insert_approval(db, org, consumed, now - 26h, kTtlHours);
   note(db, org, "action.executed",
        "Mere Tawhiri ran the follow-up to Lucy Green inside ZAVO ONE. Nothing was sent.",
        "Mere Tawhiri", json::object(), now - 20h + 5min);
@@ -256,7 +252,7 @@ void seed_harbourside(store::Database& db, TimePoint now) {
                    {"decided_by", "Mere Tawhiri"},
                    {"decided_at", store::iso_utc(now - 18h)},
                    {"decision_reason", "Already spoke to him on the phone."}});
-  areas::frame::insert_approval(db, org, rejected, now - 22h, kTtlHours);
+  areas::approvals::insert_approval(db, org, rejected, now - 22h, kTtlHours);
   note(db, org, "approval.rejected", "Mere Tawhiri rejected the follow-up to Peter Scott.",
        "Mere Tawhiri", {{"reason", "Already spoke to him on the phone."}}, now - 18h);
 
@@ -316,28 +312,28 @@ void seed_harbourside(store::Database& db, TimePoint now) {
   areas::office::insert_office_draft(db, org, post, now - 35min);
 }
 
-void seed_rimu_physio(store::Database& db, TimePoint now) {
+void seed_rimu_physio(store::Connection& db, TimePoint now) {
   const std::string_view org = kRimuPhysio;
   areas::account::create_business(
       db, {std::string(org), "Rimu Street Physio", "Physiotherapist", "Christchurch"},
       now - 24h * 20);
-  auto business = store::read_org_setting_or(db, org, "business", json::object());
+  auto business = areas::account::read_org_setting_or(db, org, "business", json::object());
   business.update({{"saved", true}, {"holiday_region", "canterbury"}});
-  store::write_org_setting(db, org, "business", business);
-  store::write_org_setting(db, org, "billing",
-                           {{"run_by_zavo", false},
-                            {"active", false},
-                            {"plan", nullptr},
-                            {"used", 0},
-                            {"set_up_needed", false},
-                            {"customer", false}});
-  store::write_org_setting(db, org, "onboarding",
-                           {{"practice_done", false}, {"features_chosen", false}});
+  areas::account::write_org_setting(db, org, "business", business);
+  areas::account::write_org_setting(db, org, "billing",
+                                    {{"run_by_zavo", false},
+                                     {"active", false},
+                                     {"plan", nullptr},
+                                     {"used", 0},
+                                     {"set_up_needed", false},
+                                     {"customer", false}});
+  areas::account::write_org_setting(db, org, "onboarding",
+                                    {{"practice_done", false}, {"features_chosen", false}});
 
   const auto calls = add_day_of_calls(db, org, rimu_physio_day(), now - 40min, 912);
   mark_synced(db, org, now - 35min);
   run_workflow(db, org, pick(calls, {"James Taylor", "Mei Chen"}), now - 90min);
-  areas::frame::add_usage(db, org, areas::frame::kOfficeDrafts, now, 2);
+  areas::safety::add_usage(db, org, areas::safety::kOfficeDrafts, now, 2);
 
   add_request(db, org, "Tom Walker",
               {{"kind", "start_quen_campaign"},
@@ -357,8 +353,8 @@ void seed_rimu_physio(store::Database& db, TimePoint now) {
 
 }  // namespace
 
-void seed_if_empty(store::Database& db) {
-  if (has_businesses(db)) {
+void seed_if_empty(store::Connection& db) {
+  if (areas::account::any_business(db)) {
     return;
   }
   const TimePoint now = store::now();

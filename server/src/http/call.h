@@ -1,49 +1,56 @@
 #pragma once
 
-#include <httplib.h>
-
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "app/server_settings.h"
 #include "auth/access.h"
+#include "auth/identify.h"
 #include "auth/token.h"
+#include "net/message.h"
+#include "settings/server_settings.h"
 #include "store/database.h"
 
 namespace zavo::http {
 
 // What every handler may use besides its request.
 struct AppContext {
-  store::Database& db;
-  const app::ServerSettings& settings;
+  store::Store& store;
+  const settings::ServerSettings& settings;
   const auth::TokenService& tokens;
+  // Handed in from above: who the API knows, and whether a service token's session still runs.
+  auth::MemberDirectory members;
+  auth::SessionCheck session_check;
 };
 
-// One request on its way through a handler. The handler runs inside the request's transaction.
+// One request on its way through a handler. The handler runs inside the request's transaction: a
+// read transaction for reading calls, the one write transaction for the others.
 struct Call {
-  const httplib::Request& request;
+  const net::Request& request;
   AppContext& app;
+  store::Connection& connection;
+  // How many writes had committed before this call's transaction began (see Store::generation).
+  std::uint64_t generation = 0;
   auth::Caller caller;
   nlohmann::json body;
   // Ties the request's audit events together ("ref" in the activity log).
   std::string request_id;
+  // The bracketed parts of the route's pattern; [0] is the whole path.
+  std::vector<std::string> matches;
 
-  store::Database& db() const { return app.db; }
+  store::Connection& db() const { return connection; }
   // The n-th bracketed part of the route's pattern.
-  std::string path_part(std::size_t n) const { return request.matches[n].str(); }
-  std::optional<std::string> query(const std::string& key) const {
-    if (!request.has_param(key.c_str())) {
-      return std::nullopt;
-    }
-    return request.get_param_value(key.c_str());
+  const std::string& path_part(std::size_t n) const { return matches.at(n); }
+  std::optional<std::string> query(std::string_view key) const {
+    const auto value = request.param(key);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
   }
-  std::optional<std::string> header(const std::string& key) const {
-    if (!request.has_header(key.c_str())) {
-      return std::nullopt;
-    }
-    return request.get_header_value(key.c_str());
+  std::optional<std::string> header(std::string_view key) const {
+    const auto value = request.header(key);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
   }
 };
 

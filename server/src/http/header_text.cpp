@@ -2,42 +2,10 @@
 
 #include <optional>
 
+#include "net/request_target.h"
+
 namespace zavo::http {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
-std::optional<std::string> percent_decode(std::string_view raw) {
-  std::string out;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '%') {
-      out += raw[i];
-      continue;
-    }
-    if (i + 2 >= raw.size()) {
-      return std::nullopt;
-    }
-    const int high = hex_value(raw[i + 1]);
-    const int low = hex_value(raw[i + 2]);
-    if (high < 0 || low < 0) {
-      return std::nullopt;
-    }
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return out;
-}
 
 // Length of the UTF-8 sequence starting at text[i], or 0 when it is not a valid one.
 std::size_t sequence_length(std::string_view text, std::size_t i) {
@@ -79,7 +47,7 @@ bool is_valid_utf8(std::string_view text) {
 }  // namespace
 
 std::string decode_header_text(std::string_view raw, std::size_t max_characters) {
-  const auto decoded = percent_decode(raw);
+  const auto decoded = net::percent_decode(raw, false);
   std::string text = decoded && is_valid_utf8(*decoded) ? *decoded : std::string(raw);
   if (!is_valid_utf8(text)) {
     text.clear();

@@ -13,13 +13,21 @@ struct Reply {
   // A refusal keeps what the handler wrote (the audit record of the refusal, a failed import's
   // note); any other failure is rolled back.
   bool keep_changes = true;
+  // When set, sent instead of `body`: JSON text the handler put together from parts it wrote
+  // earlier with json_text(), on paths too busy to build the whole document each time.
+  std::string text;
 
-  static Reply ok(nlohmann::json body) { return {200, std::move(body), true}; }
+  static Reply ok(nlohmann::json body) { return {200, std::move(body), true, {}}; }
+  static Reply ok_text(std::string json) { return {200, {}, true, std::move(json)}; }
   static Reply fail(int status, std::string_view message);
   static Reply refused(int status, std::string_view message);
   bool failed() const { return status >= 400; }
 };
 
 nlohmann::json error_body(std::string_view message);
+
+// The JSON text of a value as replies carry it. Bad UTF-8 is replaced rather than refused: stored
+// text from outside must never make a reply impossible to write.
+std::string json_text(const nlohmann::json& value);
 
 }  // namespace zavo::http

@@ -50,6 +50,9 @@ bool Statement::step() {
   if (result == SQLITE_DONE) {
     return false;
   }
+  if (result == SQLITE_READONLY && read_only_) {
+    throw WriteNeeded();
+  }
   fail(db_, "step");
 }
 
@@ -82,46 +85,91 @@ bool Statement::is_null(int column) const {
   return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
-std::unique_ptr<Database> Database::open(const std::filesystem::path& file) {
-  sqlite3* raw = nullptr;
-  const int result =
-      sqlite3_open_v2(file.c_str(), &raw,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  std::unique_ptr<Database> db(new Database(raw));
-  if (result != SQLITE_OK) {
-    fail(raw, "open " + file.string());
+std::string_view Statement::text_view(int column) const {
+  const auto* bytes = sqlite3_column_text(statement_, column);
+  if (bytes == nullptr) {
+    return {};
   }
-  sqlite3_busy_timeout(raw, 5000);
-  // WAL with NORMAL sync keeps every committed transaction across a killed process.
-  db->execute_script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
-  return db;
+  return {reinterpret_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
 }
 
-void Database::execute_script(std::string_view sql) {
+void Connection::execute_script(std::string_view sql) {
   const std::string text(sql);
   char* error = nullptr;
-  if (sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+  const int result = sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, &error);
+  if (result != SQLITE_OK) {
     const std::string message = error != nullptr ? error : "unknown error";
     sqlite3_free(error);
+    if (result == SQLITE_READONLY && read_only_) {
+      throw WriteNeeded();
+    }
     throw StoreError("script: " + message);
   }
 }
 
-Statement Database::prepare(std::string_view sql) {
-  auto found = cache_.find(std::string(sql));
+Statement Connection::prepare(std::string_view sql) {
+  auto found = cache_.find(sql);
   if (found == cache_.end()) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
       fail(db_.get(), "prepare");
     }
     found = cache_.emplace(std::string(sql), StatementHandle(raw)).first;
   }
-  return Statement(db_.get(), found->second.get());
+  return Statement(db_.get(), found->second.get(), read_only_);
 }
 
-Transaction::Transaction(Database& db) : db_(db) {
-  db_.execute_script("BEGIN IMMEDIATE");
+std::unique_ptr<Store> Store::open(const std::filesystem::path& file) {
+  std::unique_ptr<Store> store(new Store(file));
+  store->writer_ = store->connect(false);
+  return store;
+}
+
+std::unique_ptr<Connection> Store::connect(bool read_only) {
+  sqlite3* raw = nullptr;
+  // Each connection is used by one thread at a time, so SQLite's own locking is not needed.
+  const int result = sqlite3_open_v2(
+      file_.c_str(), &raw,
+      SQLITE_OPEN_READWRITE | (read_only ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<Connection> connection(new Connection(raw, read_only, commits_));
+  if (result != SQLITE_OK) {
+    fail(raw, "open " + file_.string());
+  }
+  sqlite3_busy_timeout(raw, 5000);
+  // WAL with NORMAL sync keeps every committed transaction across a killed process, and lets
+  // readers work while the writer writes.
+  connection->execute_script(
+      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+  if (read_only) {
+    // SQLite itself refuses any write on a reader, so a read that tries to write is caught.
+    connection->execute_script("PRAGMA query_only=ON;");
+  }
+  return connection;
+}
+
+ReaderLease Store::reader() {
+  {
+    const std::lock_guard lock(readers_mutex_);
+    if (!idle_readers_.empty()) {
+      auto connection = std::move(idle_readers_.back());
+      idle_readers_.pop_back();
+      return ReaderLease(*this, std::move(connection));
+    }
+  }
+  return ReaderLease(*this, connect(true));
+}
+
+ReaderLease::~ReaderLease() {
+  if (connection_) {
+    const std::lock_guard lock(store_.readers_mutex_);
+    store_.idle_readers_.push_back(std::move(connection_));
+  }
+}
+
+Transaction::Transaction(Connection& db) : db_(db) {
+  db_.execute_script(db_.read_only() ? "BEGIN" : "BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
@@ -137,6 +185,9 @@ Transaction::~Transaction() {
 void Transaction::commit() {
   db_.execute_script("COMMIT");
   open_ = false;
+  if (!db_.read_only()) {
+    db_.commits_.fetch_add(1, std::memory_order_acq_rel);
+  }
 }
 
 }  // namespace zavo::store

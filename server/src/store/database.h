@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace zavo::store {
 
@@ -19,6 +22,12 @@ namespace zavo::store {
 class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Work that began as a read tried to write. Whoever started the read may run it again as a write.
+class WriteNeeded : public StoreError {
+ public:
+  WriteNeeded() : StoreError("a read-only transaction tried to write") {}
 };
 
 struct StatementFinalizer {
@@ -30,7 +39,8 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // so the next user of the same SQL text starts clean.
 class Statement {
  public:
-  Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+  Statement(sqlite3* db, sqlite3_stmt* statement, bool read_only)
+      : db_(db), statement_(statement), read_only_(read_only) {}
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   ~Statement();
@@ -59,6 +69,7 @@ class Statement {
   void run();
 
   std::string text(int column) const;
+  std::string_view text_view(int column) const;
   std::optional<std::string> optional_text(int column) const;
   std::int64_t integer(int column) const;
   bool is_null(int column) const;
@@ -66,45 +77,116 @@ class Statement {
  private:
   sqlite3* db_;
   sqlite3_stmt* statement_;
+  bool read_only_;
 };
 
-class Database {
+// One SQLite connection with its own cache of prepared statements. One thread uses it at a time.
+class Connection {
  public:
-  static std::unique_ptr<Database> open(const std::filesystem::path& file);
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
-  ~Database() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() = default;
 
   // Only for fixed SQL text written in this program (schema, pragmas); never for outside input.
   void execute_script(std::string_view sql);
   Statement prepare(std::string_view sql);
   std::int64_t changes() const { return sqlite3_changes(db_.get()); }
-
-  // The connection is shared by every request thread; whoever works with it holds this lock.
-  std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
+  bool read_only() const { return read_only_; }
 
  private:
-  struct ConnectionCloser {
+  friend class Store;
+  friend class Transaction;
+  struct Closer {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
   };
-  explicit Database(sqlite3* db) : db_(db) {}
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  Connection(sqlite3* db, bool read_only, std::atomic<std::uint64_t>& commits)
+      : db_(db), read_only_(read_only), commits_(commits) {}
 
-  std::mutex mutex_;
-  std::unique_ptr<sqlite3, ConnectionCloser> db_;
-  std::unordered_map<std::string, StatementHandle> cache_;
+  std::unique_ptr<sqlite3, Closer> db_;
+  bool read_only_;
+  std::atomic<std::uint64_t>& commits_;
+  std::unordered_map<std::string, StatementHandle, TextHash, std::equal_to<>> cache_;
 };
 
-// BEGIN IMMEDIATE on construction; rolls back unless commit() ran.
+class Store;
+
+// The writer connection, held by one user at a time.
+class WriterLease {
+ public:
+  Connection& operator*() const { return connection_; }
+  Connection* operator->() const { return &connection_; }
+
+ private:
+  friend class Store;
+  WriterLease(std::mutex& mutex, Connection& connection) : lock_(mutex), connection_(connection) {}
+  std::unique_lock<std::mutex> lock_;
+  Connection& connection_;
+};
+
+// A read-only connection borrowed from the pool; it goes back when the lease ends.
+class ReaderLease {
+ public:
+  ReaderLease(ReaderLease&&) = default;
+  ReaderLease& operator=(ReaderLease&&) = delete;
+  ~ReaderLease();
+  Connection& operator*() const { return *connection_; }
+  Connection* operator->() const { return connection_.get(); }
+
+ private:
+  friend class Store;
+  ReaderLease(Store& store, std::unique_ptr<Connection> connection)
+      : store_(store), connection_(std::move(connection)) {}
+  Store& store_;
+  std::unique_ptr<Connection> connection_;
+};
+
+// The database file in WAL mode: one writer connection, which one request at a time may hold, and
+// a pool of read-only connections whose transactions run side by side with each other and with
+// the writer.
+class Store {
+ public:
+  static std::unique_ptr<Store> open(const std::filesystem::path& file);
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+  ~Store() = default;
+
+  WriterLease writer() { return WriterLease(writer_mutex_, *writer_); }
+  ReaderLease reader();
+
+  // How many write transactions have committed. Read it before a read transaction begins: data
+  // derived in that transaction is then at least as new as the count says.
+  std::uint64_t generation() const { return commits_.load(std::memory_order_acquire); }
+
+ private:
+  friend class ReaderLease;
+  explicit Store(std::filesystem::path file) : file_(std::move(file)) {}
+  std::unique_ptr<Connection> connect(bool read_only);
+
+  std::filesystem::path file_;
+  std::atomic<std::uint64_t> commits_{0};
+  std::mutex writer_mutex_;
+  std::unique_ptr<Connection> writer_;
+  std::mutex readers_mutex_;
+  std::vector<std::unique_ptr<Connection>> idle_readers_;
+};
+
+// BEGIN IMMEDIATE on a writer, BEGIN on a reader; rolls back unless commit() ran.
 class Transaction {
  public:
-  explicit Transaction(Database& db);
+  explicit Transaction(Connection& db);
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   ~Transaction();
   void commit();
 
  private:
-  Database& db_;
+  Connection& db_;
   bool open_ = true;
 };
 

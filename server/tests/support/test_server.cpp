@@ -33,7 +33,8 @@ httplib::Headers with_caller(httplib::Headers headers, const std::string& token,
 
 }  // namespace
 
-TestServer::TestServer(const std::filesystem::path& data_folder, app::ServerSettings settings) {
+TestServer::TestServer(const std::filesystem::path& data_folder,
+                       settings::ServerSettings settings) {
   app::ApiServerOptions options;
   options.data_folder = data_folder;
   options.settings = std::move(settings);

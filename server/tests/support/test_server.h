@@ -22,7 +22,8 @@ struct JsonReply {
 // The real API server on a free loopback port, answering from `data_folder`.
 class TestServer {
  public:
-  explicit TestServer(const std::filesystem::path& data_folder, app::ServerSettings settings = {});
+  explicit TestServer(const std::filesystem::path& data_folder,
+                      settings::ServerSettings settings = {});
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
   ~TestServer();

@@ -1,6 +1,7 @@
 #include "areas/account/account_routes.h"
 
-#include "auth_service/base_url.h"
+#include "areas/account/sign_in_config.h"
+#include "http/own_base_url.h"
 
 namespace zavo::areas::account {
 
@@ -8,12 +9,15 @@ using auth::Access;
 using http::Call;
 using http::Reply;
 
-void register_routes(http::Router& router) {
+void register_routes(http::Router& router, const AreaServices&) {
   router.get("/v1/auth/config", Access::open, [](Call& call) {
-    const std::string own_base_url = auth_service::own_base_url(
-        call.request.get_header_value("Host"), call.request.local_addr, call.request.local_port);
-    return Reply::ok(app::sign_in_configuration(call.app.settings, own_base_url));
+    const std::string own_base_url =
+        http::own_base_url(call.request.header("Host").value_or(""), call.request.local_address,
+                           call.request.local_port);
+    return Reply::ok(sign_in_configuration(call.app.settings, own_base_url));
   });
+  register_dev_sign_in_routes(router);
+  register_profile_routes(router);
 }
 
 }  // namespace zavo::areas::account

@@ -18,18 +18,12 @@ struct NewBusiness {
 // Creates a business with this server's starting settings: safety policy, admin status, business
 // details, features, plan, and the phone and office connections (demo data, never imported).
 // Returns its id.
-std::string create_business(store::Database& db, const NewBusiness& business, store::TimePoint now);
-
-void add_member(store::Database& db, std::string_view user_id, std::string_view organization_id,
-                std::string_view role);
+std::string create_business(store::Connection& db, const NewBusiness& business,
+                            store::TimePoint now);
 
 // Creates a business with the user as its admin, adding the user when new. Returns its id.
-std::string start_business(store::Database& db, std::string_view user_id,
+std::string start_business(store::Connection& db, std::string_view user_id,
                            std::string_view owner_name, std::string_view email,
                            const std::string& business_name, store::TimePoint now);
-
-// Adds the user when new; keeps an existing user's name.
-void ensure_user(store::Database& db, std::string_view user_id, std::string_view display_name,
-                 std::string_view email, store::TimePoint now);
 
 }  // namespace zavo::areas::account

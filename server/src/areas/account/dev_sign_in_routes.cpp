@@ -1,7 +1,8 @@
 #include "areas/account/account_routes.h"
 #include "areas/account/business_setup.h"
+#include "areas/account/member_records.h"
 #include "areas/account/sign_up_form.h"
-#include "audit/audit_log.h"
+#include "areas/audit/audit_log.h"
 #include "http/json_body.h"
 #include "store/ids.h"
 
@@ -44,18 +45,13 @@ Reply dev_accounts(Call& call) {
   if (!call.app.settings.development_sign_in) {
     return Reply::fail(404, kOff);
   }
-  auto statement = call.db().prepare(
-      "SELECT u.id, m.organization_id, u.display_name, o.name, m.role FROM memberships m "
-      "JOIN users u ON u.id = m.user_id JOIN organizations o ON o.id = m.organization_id "
-      "ORDER BY o.created_at, o.id, CASE m.role WHEN 'admin' THEN 0 WHEN 'approver' THEN 1 "
-      "WHEN 'operator' THEN 2 ELSE 3 END, u.display_name");
   json accounts = json::array();
-  while (statement.step()) {
-    accounts.push_back({{"user_id", statement.text(0)},
-                        {"organization_id", statement.text(1)},
-                        {"display_name", statement.text(2)},
-                        {"organization_name", statement.text(3)},
-                        {"role", statement.text(4)}});
+  for (const auto& account : every_membership(call.db())) {
+    accounts.push_back({{"user_id", account.user_id},
+                        {"organization_id", account.organization_id},
+                        {"display_name", account.display_name},
+                        {"organization_name", account.organization_name},
+                        {"role", account.role}});
   }
   return Reply::ok({{"accounts", accounts}});
 }
@@ -71,15 +67,12 @@ Reply dev_login(Call& call) {
   if (fields.problem()) {
     return *fields.problem();
   }
-  auto statement = call.db().prepare(
-      "SELECT u.display_name, coalesce(u.email, '') FROM memberships m "
-      "JOIN users u ON u.id = m.user_id WHERE m.user_id = ? AND m.organization_id = ?");
-  statement.bind_all(user_id, organization_id);
-  if (!statement.step()) {
+  const auto member = member_of(call.db(), user_id, organization_id);
+  if (!member) {
     return Reply::fail(404, "That demo account doesn't exist on this server.");
   }
-  const std::string name = statement.text(0);
-  const std::string email = statement.text(1);
+  const std::string& name = member->display_name;
+  const std::string& email = member->email;
   record_sign_in(call, organization_id, "auth.signed_in",
                  name + " signed in with development sign-in.", name);
   return Reply::ok(token_reply(call, user_id, email, organization_id));

@@ -1,7 +1,8 @@
 #include "areas/account/account_routes.h"
 #include "areas/account/business_setup.h"
+#include "areas/account/member_records.h"
 #include "areas/account/sign_up_form.h"
-#include "audit/audit_log.h"
+#include "areas/audit/audit_log.h"
 
 namespace zavo::areas::account {
 namespace {
@@ -21,19 +22,13 @@ Reply me(Call& call) {
 }
 
 Reply my_organizations(Call& call) {
-  auto known = call.db().prepare("SELECT 1 FROM users WHERE id = ?");
-  known.bind_all(call.caller.user_id);
-  if (!known.step()) {
+  if (!user_exists(call.db(), call.caller.user_id)) {
     return Reply::fail(401, "This account has no business in ZAVO ONE yet.");
   }
-  auto statement = call.db().prepare(
-      "SELECT o.id, o.name, m.role FROM memberships m JOIN organizations o "
-      "ON o.id = m.organization_id WHERE m.user_id = ? ORDER BY o.name, o.id");
-  statement.bind_all(call.caller.user_id);
   json organizations = json::array();
-  while (statement.step()) {
+  for (const auto& business : businesses_of(call.db(), call.caller.user_id)) {
     organizations.push_back(
-        {{"id", statement.text(0)}, {"name", statement.text(1)}, {"role", statement.text(2)}});
+        {{"id", business.id}, {"name", business.name}, {"role", business.role}});
   }
   return Reply::ok({{"organizations", organizations}});
 }

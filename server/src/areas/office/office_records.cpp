@@ -1,9 +1,19 @@
 #include "areas/office/office_records.h"
 
 #include "store/digest.h"
+#include "store/document_table.h"
 #include "store/ids.h"
 
 namespace zavo::areas::office {
+namespace {
+
+const store::DocumentTable& drafts_table() {
+  static const store::DocumentTable table(
+      {.table = "office_drafts", .columns = {"status", "created_at"}});
+  return table;
+}
+
+}  // namespace
 
 std::string content_digest(const nlohmann::json& draft) {
   const nlohmann::json bound = {{"subject", draft.value("subject", "")},
@@ -14,30 +24,21 @@ std::string content_digest(const nlohmann::json& draft) {
   return store::sha256_hex(bound.dump());
 }
 
-nlohmann::json insert_office_draft(store::Database& db, std::string_view organization_id,
+nlohmann::json insert_office_draft(store::Connection& db, std::string_view organization_id,
                                    nlohmann::json draft, store::TimePoint created_at) {
   draft["id"] = store::new_id("ofd");
   draft["created_at"] = store::iso_utc(created_at);
   draft["content_digest"] = content_digest(draft);
-  db.prepare(
-        "INSERT INTO office_drafts (id, organization_id, status, created_at, data) "
-        "VALUES (?, ?, ?, ?, ?)")
-      .bind_all(draft["id"].get<std::string>(), organization_id, draft.value("status", "draft"),
-                draft["created_at"].get<std::string>(), draft.dump())
-      .run();
+  if (!draft.contains("status")) {
+    draft["status"] = "draft";
+  }
+  drafts_table().insert(db, organization_id, draft["id"].get<std::string>(), draft);
   return draft;
 }
 
-std::vector<nlohmann::json> load_office_drafts(store::Database& db,
+std::vector<nlohmann::json> load_office_drafts(store::Connection& db,
                                                std::string_view organization_id) {
-  auto statement = db.prepare(
-      "SELECT data FROM office_drafts WHERE organization_id = ? ORDER BY created_at DESC, id");
-  statement.bind_all(organization_id);
-  std::vector<nlohmann::json> drafts;
-  while (statement.step()) {
-    drafts.push_back(nlohmann::json::parse(statement.text(0)));
-  }
-  return drafts;
+  return drafts_table().list(db, organization_id);
 }
 
 }  // namespace zavo::areas::office

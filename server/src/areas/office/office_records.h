@@ -14,11 +14,11 @@ std::string content_digest(const nlohmann::json& draft);
 
 // Stores a new office draft (quote, invoice, email, post, summary or design) and returns it with
 // its id and digest.
-nlohmann::json insert_office_draft(store::Database& db, std::string_view organization_id,
+nlohmann::json insert_office_draft(store::Connection& db, std::string_view organization_id,
                                    nlohmann::json draft, store::TimePoint created_at);
 
 // Newest first.
-std::vector<nlohmann::json> load_office_drafts(store::Database& db,
+std::vector<nlohmann::json> load_office_drafts(store::Connection& db,
                                                std::string_view organization_id);
 
 }  // namespace zavo::areas::office

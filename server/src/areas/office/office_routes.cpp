@@ -1,8 +1,8 @@
 #include "areas/office/office_routes.h"
 
-#include "areas/frame/feature_list.h"
+#include "areas/account/org_settings.h"
 #include "areas/office/office_records.h"
-#include "store/org_settings.h"
+#include "areas/setup/feature_list.h"
 
 namespace zavo::areas::office {
 namespace {
@@ -17,13 +17,13 @@ Reply drafts(Call& call) {
 }
 
 Reply features(Call& call) {
-  return Reply::ok(frame::office_features(store::read_org_setting_or(
-      call.db(), call.caller.organization_id, "features", frame::default_features())));
+  return Reply::ok(setup::office_features(account::read_org_setting_or(
+      call.db(), call.caller.organization_id, "features", setup::default_features())));
 }
 
 }  // namespace
 
-void register_routes(http::Router& router) {
+void register_routes(http::Router& router, const AreaServices&) {
   router.get("/v1/office/drafts", Access::member, drafts);
   router.get("/v1/office/features", Access::member, features);
 }

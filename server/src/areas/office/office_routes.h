@@ -1,10 +1,9 @@
 #pragma once
 
-#include "http/router.h"
+#include "areas/area.h"
 
 namespace zavo::areas::office {
 
-// The office's drafts and switches, as the app frame and the approvals stack read them.
-void register_routes(http::Router& router);
+void register_routes(http::Router& router, const AreaServices& services);
 
 }  // namespace zavo::areas::office

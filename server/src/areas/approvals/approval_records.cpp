@@ -1,0 +1,103 @@
+#include "areas/approvals/approval_records.h"
+
+#include "areas/audit/audit_log.h"
+#include "store/digest.h"
+#include "store/document_table.h"
+#include "store/ids.h"
+
+namespace zavo::areas::approvals {
+namespace {
+
+const store::DocumentTable& approvals_table() {
+  static const store::DocumentTable table(
+      {.table = "approvals", .columns = {"status", "created_at", "expires_at"}});
+  return table;
+}
+
+}  // namespace
+
+std::string action_digest(const nlohmann::json& approval) {
+  nlohmann::json bound = {{"action", approval.value("action", nlohmann::json())}};
+  if (approval.contains("draft") && approval["draft"].is_object()) {
+    const auto& draft = approval["draft"];
+    bound["draft"] = {{"contact_name", draft.value("contact_name", nlohmann::json())},
+                      {"channel", draft.value("channel", "")},
+                      {"subject", draft.value("subject", "")},
+                      {"content", draft.value("content", "")}};
+  }
+  return store::sha256_hex(bound.dump());
+}
+
+nlohmann::json insert_approval(store::Connection& db, std::string_view organization_id,
+                               nlohmann::json approval, store::TimePoint created_at,
+                               int ttl_hours) {
+  approval["id"] = store::new_id("apr");
+  if (!approval.contains("status")) {
+    approval["status"] = "pending";
+  }
+  for (const char* key : {"decided_by", "decided_at", "decision_reason"}) {
+    if (!approval.contains(key)) {
+      approval[key] = nullptr;
+    }
+  }
+  approval["created_at"] = store::iso_utc(created_at);
+  approval["expires_at"] = store::iso_utc(created_at + std::chrono::hours(ttl_hours));
+  approval["action_digest"] = action_digest(approval);
+  approvals_table().insert(db, organization_id, approval["id"].get<std::string>(), approval);
+  return approval;
+}
+
+std::vector<nlohmann::json> load_approvals(store::Connection& db,
+                                           std::string_view organization_id) {
+  return approvals_table().list(db, organization_id);
+}
+
+std::optional<nlohmann::json> find_approval(store::Connection& db, std::string_view organization_id,
+                                            std::string_view approval_id) {
+  return approvals_table().find(db, organization_id, approval_id);
+}
+
+void save_approval(store::Connection& db, std::string_view organization_id,
+                   const nlohmann::json& approval) {
+  approvals_table().save(db, organization_id, approval["id"].get<std::string>(), approval);
+}
+
+std::string approval_subject(const nlohmann::json& approval) {
+  if (approval.contains("action") && approval["action"].is_object()) {
+    const auto& action = approval["action"];
+    const std::string kind = action.value("kind", "");
+    if (kind == "start_quen_campaign") {
+      return "starting the sales call campaign " + action.value("campaign_name", "");
+    }
+    if (kind == "start_tesh_mission") {
+      return "starting the office work " + action.value("mission_title", "");
+    }
+    if (kind == "request_redteam_scan") {
+      return "a Red Team test of " + action.value("target_value", "");
+    }
+    return "an action";
+  }
+  const auto& draft = approval.value("draft", nlohmann::json::object());
+  const auto name = draft.value("contact_name", nlohmann::json());
+  return "the follow-up to " + (name.is_string() ? name.get<std::string>() : "the caller");
+}
+
+void expire_overdue(store::Connection& db, std::string_view organization_id, store::TimePoint now,
+                    std::string_view correlation_id) {
+  auto overdue = approvals_table().select(
+      db, organization_id, "status = 'pending' AND expires_at <= ?", store::iso_utc(now));
+  for (auto& approval : overdue) {
+    approval["status"] = "expired";
+    save_approval(db, organization_id, approval);
+    audit::record(db, {.organization_id = std::string(organization_id),
+                       .action = "approval.expired",
+                       .sentence = "The request for " + approval_subject(approval) +
+                                   " expired without a decision.",
+                       .actor_name = std::nullopt,
+                       .correlation_id = std::string(correlation_id),
+                       .metadata = {{"approval_id", approval["id"]}},
+                       .at = now});
+  }
+}
+
+}  // namespace zavo::areas::approvals

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "areas/calls/call_source.h"
+#include "http/router.h"
+
+namespace zavo::areas {
+
+// What the areas are handed from above rather than reaching up for.
+struct AreaServices {
+  calls::CallSource call_source;
+};
+
+// One area of the API: its name, the steps that make its tables (see store::Schema), and its
+// routes. Each area's folder holds its routes, its records (the only place its SQL lives) and
+// these steps.
+struct Area {
+  std::string_view name;
+  std::span<const std::string_view> schema_steps;
+  void (*register_routes)(http::Router& router, const AreaServices& services);
+};
+
+}  // namespace zavo::areas

@@ -1,0 +1,25 @@
+#include "areas/area_list.h"
+
+#include "areas/account/account_area.h"
+#include "areas/approvals/approvals_area.h"
+#include "areas/audit/audit_area.h"
+#include "areas/billing/billing_area.h"
+#include "areas/business/business_area.h"
+#include "areas/calls/calls_area.h"
+#include "areas/office/office_area.h"
+#include "areas/safety/safety_area.h"
+#include "areas/setup/setup_area.h"
+#include "areas/today/today_area.h"
+#include "areas/workflows/workflows_area.h"
+
+namespace zavo::areas {
+
+std::vector<Area> all_areas() {
+  return {
+      account::area(),  calls::area(),   approvals::area(), workflows::area(),
+      safety::area(),   office::area(),  setup::area(),     audit::area(),
+      business::area(), billing::area(), today::area(),
+  };
+}
+
+}  // namespace zavo::areas

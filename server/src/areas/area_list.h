@@ -1,0 +1,12 @@
+#pragma once
+
+#include <vector>
+
+#include "areas/area.h"
+
+namespace zavo::areas {
+
+// Every area of the API, in the order their tables are first made.
+std::vector<Area> all_areas();
+
+}  // namespace zavo::areas

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+namespace zavo::areas::billing {
+
+// What a new business starts with: no plan, and the receptionist still to set up.
+nlohmann::json default_billing();
+
+// The plans on offer, in display order: id, name, price (whole NZD a month), minutes.
+const nlohmann::json& plans_on_offer();
+bool is_plan(std::string_view id);
+
+// The reply of GET /v1/billing from the stored billing record.
+nlohmann::json plan_reply(const nlohmann::json& billing, bool online);
+
+}  // namespace zavo::areas::billing

@@ -1,0 +1,88 @@
+#include "areas/calls/calls_routes.h"
+
+#include "areas/account/org_settings.h"
+#include "areas/audit/audit_log.h"
+#include "areas/calls/call_records.h"
+#include "areas/safety/safety_records.h"
+#include "areas/safety/usage_limits.h"
+
+namespace zavo::areas::calls {
+namespace {
+
+using audit::record_event;
+using auth::Access;
+using http::Call;
+using http::Reply;
+using nlohmann::json;
+using safety::find_connection;
+using safety::kCallImports;
+using safety::refuse_while_paused;
+using safety::save_connection;
+
+Reply list_calls(Call& call) {
+  const auto& org = call.caller.organization_id;
+  return Reply::ok({{"calls", load_calls(call.db(), org, call.query("outcome"))},
+                    {"summary", calls_summary(call.db(), org)}});
+}
+
+Reply import_calls(Call& call, const CallSource& source) {
+  if (auto refusal = refuse_while_paused(call)) {
+    return *refusal;
+  }
+  const auto& org = call.caller.organization_id;
+  const auto now = store::now();
+  auto phone = find_connection(call.db(), org, "quen");
+  if (!phone) {
+    return Reply::fail(409, "This business has no phone connection.");
+  }
+  if ((*phone)["status"] != "active") {
+    constexpr std::string_view kRevoked =
+        "The phone connection is revoked. Reactivate it in Safety, then try again.";
+    (*phone)["last_sync_status"] = "failed";
+    (*phone)["last_sync_error"] = kRevoked;
+    save_connection(call.db(), org, *phone);
+    record_event(call, "quen.sync.failed", "Importing calls from the phone failed.",
+                 {{"error", kRevoked}});
+    return Reply::refused(409, kRevoked);
+  }
+  if (safety::used_today(call.db(), org, kCallImports, now) >= kCallImports.limit) {
+    constexpr std::string_view kLimit =
+        "Today's limit of call imports is reached. It resets at midnight UTC.";
+    record_event(call, "action.denied", "ZAVO ONE refused another call import today.",
+                 {{"rule", "daily_limit"}, {"reason", kLimit}});
+    return Reply::refused(429, kLimit);
+  }
+
+  const std::string trade =
+      account::read_org_setting_or(call.db(), org, "business", json::object()).value("trade", "");
+  const ImportedCalls imported = source(trade, next_call_number(call.db(), org), now);
+  for (const auto& new_call : imported.calls) {
+    insert_call(call.db(), org, new_call);
+  }
+  (*phone)["last_synced_at"] = store::iso_utc(now);
+  (*phone)["last_sync_status"] = "ok";
+  (*phone)["last_sync_error"] = nullptr;
+  save_connection(call.db(), org, *phone);
+  safety::add_usage(call.db(), org, kCallImports, now, 1);
+  record_event(
+      call, "quen.sync",
+      call.caller.display_name + " imported " + std::to_string(imported.calls.size()) +
+          " new calls from the phone. Read only: nothing was sent anywhere.",
+      {{"imported", imported.calls.size()}, {"skipped_practice", imported.skipped_practice}});
+  return Reply::ok({{"imported", imported.calls.size()},
+                    {"updated", 0},
+                    {"in_progress", 0},
+                    {"skipped_practice", imported.skipped_practice},
+                    {"abandoned", 0},
+                    {"more_to_fetch", false}});
+}
+
+}  // namespace
+
+void register_routes(http::Router& router, const AreaServices& services) {
+  router.get("/v1/quen/calls", Access::member, list_calls);
+  router.post("/v1/quen/sync", Access::operate,
+              [source = services.call_source](Call& call) { return import_calls(call, source); });
+}
+
+}  // namespace zavo::areas::calls

@@ -1,0 +1,28 @@
+#include "areas/office/office_area.h"
+
+#include "areas/office/office_routes.h"
+
+namespace zavo::areas::office {
+namespace {
+
+// Each step moves the tables one version on. A shipped step is never edited.
+constexpr std::string_view kSchema[] = {
+    R"sql(
+CREATE TABLE office_drafts (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  status TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  data TEXT NOT NULL
+);
+CREATE INDEX office_drafts_by_org ON office_drafts (organization_id, created_at);
+)sql",
+};
+
+}  // namespace
+
+Area area() {
+  return {"office", kSchema, register_routes};
+}
+
+}  // namespace zavo::areas::office

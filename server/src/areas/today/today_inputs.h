@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/clock.h"
+#include "store/database.h"
+
+namespace zavo::areas::today {
+
+// One call as the day's page uses it.
+struct DayCall {
+  std::optional<store::TimePoint> at;
+  // As stored; the drafted count compares it as text, as the calls' own records do.
+  std::string stamp;
+  bool drafted = false;
+  bool needs_follow_up = false;
+  int score = 0;
+  // "Aroha Ngata is the hottest lead: a leaking cylinder.", should this call be the hottest.
+  std::string hottest_lead;
+  // Its entry on the day strip, as JSON text.
+  std::string strip_json;
+};
+
+// A follow-up draft waiting for its OK, as the queue shows it.
+struct WaitingDraft {
+  std::optional<store::TimePoint> created;
+  // Its queue entry as JSON text up to the waiting time, which depends on the hour of asking.
+  std::string json_before_waiting_hours;
+};
+
+// What the day's page is made from that changes only when the business's data does, with the
+// parts that do not depend on the time of the request already written as JSON text. The window,
+// the waiting times and expiry are worked out from these on every request.
+struct TodayInputs {
+  // Oldest first.
+  std::vector<DayCall> calls;
+  std::int64_t ready_to_draft = 0;
+  // Pending approvals of every kind.
+  std::size_t waiting = 0;
+  // The first few waiting follow-up drafts, highest priority first, and how many there are.
+  std::vector<WaitingDraft> queue;
+  std::size_t queue_total = 0;
+  // The earliest "expires_at" of a pending approval (they sort as text); empty when none is.
+  std::string earliest_expiry;
+  std::string attention_json;
+};
+
+TodayInputs read_today_inputs(store::Connection& db, std::string_view organization_id);
+
+// Keeps each business's inputs from one data generation to the next (see Store::generation): a
+// request whose generation matches reuses them, any committed write makes them stale.
+class TodayInputsCache {
+ public:
+  std::shared_ptr<const TodayInputs> get(store::Connection& db, std::string_view organization_id,
+                                         std::uint64_t generation);
+
+ private:
+  struct Entry {
+    std::uint64_t generation = 0;
+    std::shared_ptr<const TodayInputs> inputs;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+}  // namespace zavo::areas::today

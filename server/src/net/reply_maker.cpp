@@ -1,0 +1,69 @@
+#include "net/reply_maker.h"
+
+#include <optional>
+
+#include "net/response_writer.h"
+
+namespace zavo::net {
+
+namespace {
+
+Framing framing_for(const Request& request, bool close) {
+  Framing framing;
+  framing.head_request = request.method == "HEAD";
+  if (close) {
+    framing.connection = ConnectionHeader::close;
+  } else if (request.version == "HTTP/1.0") {
+    framing.connection = ConnectionHeader::keep_alive;
+  }
+  return framing;
+}
+
+std::string plain_refusal(Refusal refusal) {
+  Response response;
+  response.status = refusal.status;
+  response.set_body(std::string(refusal.sentence), "text/plain; charset=utf-8");
+  return *format_response(response, {false, ConnectionHeader::close});
+}
+
+}  // namespace
+
+ReplyMaker::ReplyMaker(Handler handler, RefusalWriter refusal)
+    : handler_(std::move(handler)), refusal_writer_(std::move(refusal)) {}
+
+ReplyMaker::Reply ReplyMaker::answer(const Request& request) const {
+  Response response;
+  bool close = !request.keep_alive;
+  std::optional<std::string> bytes;
+  try {
+    handler_(request, response);
+    close = close || asks_to_close(response);
+    // An informational status cannot be a final reply.
+    if (response.status >= 200) {
+      bytes = format_response(response, framing_for(request, close));
+    }
+  } catch (...) {
+    bytes.reset();  // answered below like any other reply that could not be made
+  }
+  if (!bytes) {
+    return {refusal(refusals::server_fault), true};
+  }
+  return {std::move(*bytes), close};
+}
+
+std::string ReplyMaker::refusal(Refusal refusal) const {
+  if (!refusal_writer_) {
+    return plain_refusal(refusal);
+  }
+  Response response;
+  response.status = refusal.status;
+  try {
+    refusal_writer_(refusal.status, refusal.sentence, response);
+  } catch (...) {
+    return plain_refusal(refusal);
+  }
+  auto bytes = format_response(response, {false, ConnectionHeader::close});
+  return bytes ? std::move(*bytes) : plain_refusal(refusal);
+}
+
+}  // namespace zavo::net

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "net/limits.h"
+#include "net/message.h"
+#include "net/refusal.h"
+
+namespace zavo::net {
+
+// The request is not complete yet: feed more bytes.
+struct NeedMore {
+  friend bool operator==(NeedMore, NeedMore) = default;
+};
+// The head is acceptable and the client waits for "100 Continue" before it sends the body.
+struct SendContinue {
+  friend bool operator==(SendContinue, SendContinue) = default;
+};
+using ParseStep = std::variant<NeedMore, SendContinue, Request, Refusal>;
+
+// Reads HTTP/1.0 and HTTP/1.1 requests from bytes fed in any split; does no I/O. Bytes past the
+// end of one request stay for the next, so pipelined requests come out one per call. Strict on
+// framing (what could let two readers see different requests) and lenient only where the
+// standard says a server may be.
+class RequestParser {
+ public:
+  explicit RequestParser(const Limits& limits);
+
+  // Keeps `bytes` for next(). Ignored once the parser has refused.
+  void feed(std::string_view bytes);
+  // The next step for the bytes fed so far. Call again after a Request or SendContinue: a
+  // pipelined next request may already be here. After a Refusal it refuses for good, since the
+  // connection can no longer be read with certainty.
+  ParseStep next();
+  // Whether part of a request has arrived. Stray empty lines between requests do not count.
+  bool mid_request() const;
+
+ private:
+  enum class Stage {
+    request_line,
+    header_fields,
+    fixed_body,
+    chunk_size,
+    chunk_data,
+    chunk_data_end,
+    trailer_fields,
+    refused,
+  };
+  enum class Line { incomplete, complete, malformed };
+
+  std::size_t pending() const { return buffer_.size() - consumed_; }
+  Line take_line(std::string_view& line);
+  std::optional<ParseStep> read_head_line(std::string_view line);
+  std::optional<Refusal> read_request_line(std::string_view line);
+  std::optional<Refusal> read_field_line(std::string_view line, bool keep);
+  std::optional<ParseStep> finish_head();
+  std::optional<Refusal> read_chunk_size(std::string_view line);
+  void take_body_bytes();
+  Refusal overflowing_head(std::string_view line) const;
+  ParseStep refuse(Refusal refusal);
+  ParseStep complete();
+
+  std::size_t max_head_bytes_;
+  std::size_t max_target_bytes_;
+  std::size_t max_body_bytes_;
+
+  std::string buffer_;
+  std::size_t consumed_ = 0;  // bytes of buffer_ already read
+  std::size_t scanned_ = 0;   // where the search for the next line end resumes
+  Stage stage_ = Stage::request_line;
+  std::size_t head_bytes_ = 0;
+  std::size_t body_left_ = 0;  // of the fixed-length body, or of the current chunk
+  Refusal refusal_;
+  Request request_;
+};
+
+}  // namespace zavo::net

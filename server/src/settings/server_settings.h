@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "settings/stand_in_settings.h"
+
+namespace zavo::settings {
+
+// The hosted authentication service (or its local stand-in) the console signs in with.
+struct AuthServiceSettings {
+  // Empty: this server's own stand-in under /auth/v1/, named by the address the browser used.
+  std::string url;
+  std::string publishable_key;
+  // With the stand-in: the address browsers reach it at when that is not this server's own, for
+  // example a TLS front on a name of the service's domain. Empty: this server's own address.
+  std::string stand_in_url;
+};
+
+// What this server offers; fixed for the life of the process.
+struct ServerSettings {
+  bool development_sign_in = true;
+  bool self_signup = true;
+  std::optional<AuthServiceSettings> auth_service;
+  StandInSettings auth_stand_in;
+  // Checkout and billing-portal addresses are made on these hosts; nothing is charged here.
+  std::string checkout_host = "checkout.stripe.com";
+  std::string billing_portal_host = "billing.stripe.com";
+};
+
+// Whether this server itself answers as the authentication service.
+bool runs_auth_stand_in(const ServerSettings& settings);
+
+}  // namespace zavo::settings

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace zavo::settings {
+
+// How the local stand-in for the authentication service behaves. The keys are filled in at start
+// from the data folder when they are not given.
+struct StandInSettings {
+  // Demo accounts sign in with this password while development sign-in is on.
+  std::string development_password = "kowhai-demo-2026";
+  // PBKDF2-HMAC-SHA256 rounds for stored passwords; tests lower it to stay fast.
+  int password_iterations = 600000;
+  std::chrono::seconds access_token_lifetime{3600};
+  std::chrono::seconds code_lifetime{600};
+  // Seals the authenticator-app keys at rest.
+  std::string sealing_key;
+};
+
+}  // namespace zavo::settings
