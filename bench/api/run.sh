@@ -5,9 +5,13 @@
 #      /v1/auth/config (no token), each with wrk (2 threads, keep-alive) at 16 and at 256
 #      connections, after a 1 s warm-up: requests/s, p50 and p99 latency in one table, then
 #      /v1/today's throughput as a fraction of /v1/me's.
-#   2. Idle connections: a fresh client's GET /v1/me while 2,000 idle keep-alive connections
+#   2. Password spraying: GET /v1/today's p99 (wrk, 16 connections, 5 s) alone, then while 4
+#      clients spray wrong passwords for unknown addresses at POST /auth/v1/token, first all from
+#      127.0.0.1, then each try from a new loopback address so no per-client limit applies
+#      (password_spray.py); each p99 against the quiet one (target: within 2x).
+#   3. Idle connections: a fresh client's GET /v1/me while 2,000 idle keep-alive connections
 #      are held open, and the same without them (idle_probe.py).
-#   3. Writes: approve/reject cycles, each decision on a different pending approval cloned into
+#   4. Writes: approve/reject cycles, each decision on a different pending approval cloned into
 #      the stopped server's database (clone_approvals.py, approve_reject.lua).
 #
 # Usage: bench/api/run.sh [path to zavo-api] [seconds per run]
@@ -27,6 +31,9 @@ idle_connections=2000
 idle_mode=${ZAVO_BENCH_IDLE_MODE:-request}
 today_target=0.50
 fresh_target_ms=50
+spray_seconds=5
+spray_clients=4
+spray_target=2
 
 case $seconds in
   '' | *[!0-9]* | 0) echo "The seconds per run must be a whole number above 0, not '$seconds'." >&2; exit 2 ;;
@@ -136,6 +143,46 @@ awk -v target="$today_target" '
     b = rps["/v1/me", 256] > 0 ? rps["/v1/today", 256] / rps["/v1/me", 256] : 0
     printf "today/me %.2f at 16, %.2f at 256 connections  (target >= %.2f: %s)\n", a, b, target, (a >= target && b >= target) ? "met" : "MISSED"
   }' "$results"
+
+echo
+echo "== GET /v1/today while $spray_clients clients spray wrong passwords at POST /auth/v1/token, each try a new unknown address"
+echo "   (wrk, $threads threads, 16 connections, ${spray_seconds} s per run; the server's own password rounds)"
+key=$(curl -fs "$base/v1/auth/config" |
+  python3 -c 'import json, sys; print(json.load(sys.stdin)["supabase"]["publishable_key"])' 2> /dev/null) || key=""
+[ -n "$key" ] || { echo "GET /v1/auth/config gave no publishable key: is the authentication stand-in on?" >&2; exit 1; }
+# Prints wrk's result line for GET /v1/today, then the sprayers' counts when there are any.
+# Usage: today_under_spray none|one-address|many-addresses
+today_under_spray() {
+  spray_pid=""
+  if [ "$1" != none ]; then
+    rotate=""
+    [ "$1" = many-addresses ] && rotate=--rotate-sources
+    python3 "$here/password_spray.py" "$port" --key "$key" --clients "$spray_clients" \
+      --seconds $((spray_seconds + 2)) $rotate > "$data/spray.txt" &
+    spray_pid=$!
+    sleep 1
+  fi
+  line=$(
+    export ZAVO_BENCH_TOKEN="$token"
+    run_wrk 16 "$spray_seconds" "$here/read.lua" "$base/v1/today")
+  if [ -n "$spray_pid" ]; then
+    wait "$spray_pid" || { echo "The password sprayers failed." >&2; exit 1; }
+    line="$line $(cat "$data/spray.txt")"
+  fi
+  echo "$1 $line"
+}
+quiet=$(today_under_spray none)
+one=$(today_under_spray one-address)
+many=$(today_under_spray many-addresses)
+printf '%s\n' "$quiet" "$one" "$many" > "$data/spray_results.txt"
+awk -v target="$spray_target" '
+  $1 == "none" { quiet = $4; printf "   %-36s p99 %8.2f ms  (%.0f req/s)\n", "alone", $4, $2; next }
+  {
+    label = $1 == "one-address" ? "sprayed from 127.0.0.1" : "sprayed from a new address each try"
+    ratio = quiet > 0 ? $4 / quiet : 0
+    printf "   %-36s p99 %8.2f ms  (%.0f req/s)  %.2fx alone (target within %dx: %s)\n", label, $4, $2, ratio, target, ratio <= target ? "met" : "MISSED"
+    printf "   %-36s %d tries: %d checked (one password hash each), %d refused 429, %d other\n", "", $9, $11, $13, $15
+  }' "$data/spray_results.txt"
 
 echo
 echo "== A fresh client's GET /v1/me, 20 new connections one after another, with and without $idle_connections idle connections held open"

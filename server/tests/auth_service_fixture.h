@@ -11,6 +11,7 @@
 
 #include "app/data_schema.h"
 #include "auth/token.h"
+#include "auth_service/account_store.h"
 #include "auth_service/totp.h"
 #include "store/database.h"
 #include "support/temp_folder.h"
@@ -20,19 +21,19 @@ namespace zavo::testing {
 
 inline constexpr std::string_view kDemoPassword = "demo-password-2026";
 
-// Two businesses of the API's data: Aroha is admin of the first (so her demo account has an
+// Two demo businesses of the API's data: Aroha is admin of the first (so her demo account has an
 // authenticator app) and operator of the second; Mere is an operator of the first only.
 inline void add_people(const std::filesystem::path& folder) {
   auto data = store::Store::open(folder / "zavo.db");
   auto db = data->writer();
   app::migrate_data(*db);
   db->execute_script(R"sql(
-INSERT INTO organizations (id, name, created_at) VALUES
-  ('org_test_kowhai', 'Kōwhai Physio', '2026-01-01T00:00:00Z'),
-  ('org_test_rata', 'Rātā Plumbing', '2026-01-01T00:00:00Z');
-INSERT INTO users (id, display_name, email, created_at) VALUES
-  ('usr_test_aroha', 'Aroha Ngata', 'Aroha@Kowhai.test', '2026-01-01T00:00:00Z'),
-  ('usr_test_mere', 'Mere Parata', 'mere@kowhai.test', '2026-01-01T00:00:00Z');
+INSERT INTO organizations (id, name, created_at, demo) VALUES
+  ('org_test_kowhai', 'Kōwhai Physio', '2026-01-01T00:00:00Z', 1),
+  ('org_test_rata', 'Rātā Plumbing', '2026-01-01T00:00:00Z', 1);
+INSERT INTO users (id, display_name, email, created_at, demo) VALUES
+  ('usr_test_aroha', 'Aroha Ngata', 'Aroha@Kowhai.test', '2026-01-01T00:00:00Z', 1),
+  ('usr_test_mere', 'Mere Parata', 'mere@kowhai.test', '2026-01-01T00:00:00Z', 1);
 INSERT INTO memberships (user_id, organization_id, role) VALUES
   ('usr_test_aroha', 'org_test_kowhai', 'admin'),
   ('usr_test_aroha', 'org_test_rata', 'operator'),
@@ -45,6 +46,7 @@ struct StandInOptions {
   bool self_signup = true;
   std::chrono::seconds access_token_lifetime{3600};
   std::chrono::seconds code_lifetime{600};
+  int password_iterations = 1000;
 };
 
 inline settings::ServerSettings stand_in_settings(const StandInOptions& options) {
@@ -53,7 +55,7 @@ inline settings::ServerSettings stand_in_settings(const StandInOptions& options)
   settings.self_signup = options.self_signup;
   settings.auth_service = settings::AuthServiceSettings{};
   settings.auth_stand_in.development_password = std::string(kDemoPassword);
-  settings.auth_stand_in.password_iterations = 1000;
+  settings.auth_stand_in.password_iterations = options.password_iterations;
   settings.auth_stand_in.access_token_lifetime = options.access_token_lifetime;
   settings.auth_stand_in.code_lifetime = options.code_lifetime;
   return settings;
@@ -93,12 +95,23 @@ class StandIn {
     return reply.body.value("access_token", "");
   }
 
-  // The newest message in the outbox to `email`.
+  // The newest message in the outbox to `email`, read from the file: GET /dev/outbox shows only
+  // mail to demo accounts.
   nlohmann::json last_mail(const std::string& email) const {
-    const auto reply = server_->get("/dev/outbox?to=" + email);
-    EXPECT_EQ(reply.status, 200);
-    const auto& messages = reply.body["messages"];
-    return messages.empty() ? nlohmann::json() : messages[0];
+    auto data = store::Store::open(data_.path() / "zavo.db");
+    auto db = data->reader();
+    auto row = db->prepare(
+        "SELECT recipient, subject, body, code, sent_at FROM auth_outbox WHERE recipient = ? "
+        "ORDER BY seq DESC LIMIT 1");
+    row.bind_all(auth_service::normalise_email(email));
+    if (!row.step()) {
+      return nlohmann::json();
+    }
+    return {{"to", row.text(0)},
+            {"subject", row.text(1)},
+            {"text", row.text(2)},
+            {"code", row.is_null(3) ? nlohmann::json() : nlohmann::json(row.text(3))},
+            {"sent_at", row.text(4)}};
   }
 
   // The code an authenticator app with `base32_secret` shows now, `steps` steps later.

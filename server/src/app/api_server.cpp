@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "app/data_schema.h"
+#include "app/office_worker.h"
 #include "areas/account/member_records.h"
 #include "areas/area_list.h"
 #include "auth/server_key.h"
@@ -42,7 +43,7 @@ auth_service::ApiPeople api_people() {
       .with_email =
           [](store::Connection& db) {
             std::vector<auth_service::ApiPeople::Person> people;
-            for (const auto& person : areas::account::people_with_email(db)) {
+            for (const auto& person : areas::account::demo_people_with_email(db)) {
               people.push_back({person.email, person.admin});
             }
             return people;
@@ -119,6 +120,8 @@ std::optional<int> ApiServer::bind(const std::string& host, int port) {
 }
 
 void ApiServer::run() {
+  // The office works while the server answers and stops with it.
+  const OfficeWorker office(*store_, options_.office_interval, options_.log);
   server_->run();
 }
 

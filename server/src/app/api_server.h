@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@ struct ApiServerOptions {
   std::optional<std::string> token_key;
   http::LogSink log = http::standard_output_sink();
   net::Limits limits;
+  // How often the office does its own work: writing due follow-up drafts, expiring approvals.
+  std::chrono::milliseconds office_interval = std::chrono::seconds(2);
 };
 
 struct StartProblem {
@@ -39,7 +42,7 @@ class ApiServer {
 
   // Binds the address; port 0 picks a free port. Returns the bound port, or nothing.
   std::optional<int> bind(const std::string& host, int port);
-  // Answers requests until stop() is called. Blocks.
+  // Answers requests, and lets the office do its own work, until stop() is called. Blocks.
   void run();
   void stop();
   // True once run() is accepting connections.

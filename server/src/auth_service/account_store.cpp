@@ -51,13 +51,16 @@ Account create_account(store::Connection& db, const NewAccount& account, store::
   return *find_account(db, id);
 }
 
-void replace_unconfirmed_password(store::Connection& db, std::string_view id,
-                                  std::string_view password_hash, store::TimePoint now) {
+Account restart_unconfirmed_account(store::Connection& db, std::string_view id,
+                                    std::string_view password_hash, store::TimePoint now) {
+  const std::string at = store::iso_utc(now);
+  const std::string new_id = new_uuid();
   db.prepare(
-        "UPDATE auth_accounts SET password_hash = ?, updated_at = ? "
+        "UPDATE auth_accounts SET id = ?, password_hash = ?, created_at = ?, updated_at = ? "
         "WHERE id = ? AND email_confirmed_at IS NULL")
-      .bind_all(password_hash, store::iso_utc(now), id)
+      .bind_all(new_id, password_hash, at, at, id)
       .run();
+  return *find_account(db, new_id);
 }
 
 void set_password(store::Connection& db, std::string_view id, std::string_view password_hash,

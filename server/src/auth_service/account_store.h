@@ -35,8 +35,10 @@ struct NewAccount {
 std::optional<Account> find_account(store::Connection& db, std::string_view id);
 std::optional<Account> find_account_by_email(store::Connection& db, std::string_view email);
 Account create_account(store::Connection& db, const NewAccount& account, store::TimePoint now);
-void replace_unconfirmed_password(store::Connection& db, std::string_view id,
-                                  std::string_view password_hash, store::TimePoint now);
+// An unconfirmed account begun anew by a sign-up: a new id, password and creation time, as if
+// it had not been there, since nobody has shown they own the address yet.
+Account restart_unconfirmed_account(store::Connection& db, std::string_view id,
+                                    std::string_view password_hash, store::TimePoint now);
 // A new password of the account's own, which also confirms the e-mail: only its owner can have
 // read the code that led here.
 void set_password(store::Connection& db, std::string_view id, std::string_view password_hash,

@@ -17,6 +17,16 @@ http::Reply auth_error(int status, std::string_view code, std::string_view messa
   return {status, {{"error_code", code}, {"message", message}}, true, {}};
 }
 
+http::Reply too_many_tries() {
+  return auth_error(429, "over_request_rate_limit",
+                    "Too many tries. Wait a few minutes, then try again.");
+}
+
+http::Reply busy_hashing() {
+  return auth_error(429, "over_request_rate_limit",
+                    "ZAVO ONE is busy checking other passwords. Try again in a moment.");
+}
+
 nlohmann::json user_json(const Account& account, const std::vector<Factor>& factors) {
   nlohmann::json user = {
       {"id", account.id},

@@ -16,6 +16,11 @@ namespace zavo::auth_service {
 // and `error_code`. What the handler wrote stays (counted tries, an ended session).
 http::Reply auth_error(int status, std::string_view code, std::string_view message);
 
+// 429 once a client or an account has had too many password tries.
+http::Reply too_many_tries();
+// 429 while every place for a password hash is taken (see HashPool).
+http::Reply busy_hashing();
+
 // The user object of the authentication service, with its factors.
 nlohmann::json user_json(const Account& account, const std::vector<Factor>& factors);
 

@@ -7,7 +7,7 @@ namespace zavo::auth_service {
 namespace {
 
 // Each entry moves the schema one version on. Entries are never edited once shipped.
-constexpr std::array<std::string_view, 1> kSteps = {
+constexpr std::array<std::string_view, 2> kSteps = {
     R"sql(
 CREATE TABLE auth_accounts (
   id TEXT PRIMARY KEY,
@@ -86,6 +86,14 @@ CREATE TABLE auth_outbox (
   code TEXT,
   sent_at TEXT NOT NULL
 );
+)sql",
+    // Each row keeps when its window ends, so rows whose window has passed can be found and
+    // dropped. Rows from before count for the longest window any limit has.
+    R"sql(
+ALTER TABLE auth_throttle ADD COLUMN window_ends_at TEXT NOT NULL DEFAULT '';
+UPDATE auth_throttle
+  SET window_ends_at = strftime('%Y-%m-%dT%H:%M:%SZ', window_started_at, '+15 minutes');
+CREATE INDEX auth_throttle_by_window_end ON auth_throttle (window_ends_at);
 )sql",
 };
 

@@ -58,9 +58,10 @@ void register_stand_in_routes(http::Router& router, const settings::ServerSettin
   }
   const auto box = std::make_shared<const SecretBox>(settings.auth_stand_in.sealing_key);
   const auto shared_people = std::make_shared<const ApiPeople>(std::move(people));
-  register_sign_in_routes(router);
-  register_email_code_routes(router, shared_people);
-  register_user_routes(router);
+  const auto hashes = std::make_shared<HashPool>(default_hash_places());
+  register_sign_in_routes(router, hashes);
+  register_email_code_routes(router, shared_people, hashes);
+  register_user_routes(router, hashes);
   register_factor_routes(router, box);
   register_google_routes(router, shared_people);
   if (settings.development_sign_in) {

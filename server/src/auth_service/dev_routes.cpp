@@ -42,8 +42,9 @@ nlohmann::json demo_authenticators(store::Connection& db, const SecretBox& box) 
 }  // namespace
 
 void register_dev_routes(http::Router& router, std::shared_ptr<const SecretBox> box) {
-  router.get("/dev/outbox", auth::Access::open,
-             [](Call& call) { return Reply::ok(outbox_messages(call.db(), call.query("to"))); });
+  router.get("/dev/outbox", auth::Access::open, [](Call& call) {
+    return Reply::ok(demo_outbox_messages(call.db(), call.query("to")));
+  });
   router.get("/dev/authenticators", auth::Access::open,
              [box](Call& call) { return Reply::ok(demo_authenticators(call.db(), *box)); });
 }

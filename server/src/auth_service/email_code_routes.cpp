@@ -1,7 +1,9 @@
 #include "auth_service/api_key.h"
 #include "auth_service/auth_replies.h"
 #include "auth_service/auth_routes.h"
+#include "auth_service/client_address.h"
 #include "auth_service/code_store.h"
+#include "auth_service/hash_pool.h"
 #include "auth_service/outbox.h"
 #include "auth_service/password_hash.h"
 #include "auth_service/password_rules.h"
@@ -43,11 +45,44 @@ void mail_code(Call& call, std::string_view email, std::string_view purpose, sto
             now);
 }
 
-Reply sign_up(Call& call, store::TimePoint now) {
-  if (!call.app.settings.self_signup) {
+// The reply to every sign-up that gets this far, whether or not the address has an account: a
+// new unconfirmed user, so nobody learns who has an account here.
+Reply signed_up(const Account& shown, store::TimePoint now) {
+  nlohmann::json user = user_json(shown, {});
+  user["confirmation_sent_at"] = store::iso_utc(now);
+  return Reply::ok(user);
+}
+
+// Runs once the password is hashed, looking afresh at whether the address has an account.
+Reply record_sign_up(Call& call, const std::string& email, const std::string& hash,
+                     store::TimePoint now) {
+  const auto account = find_account_by_email(call.db(), email);
+  if (account && account->email_confirmed_at) {
+    send_mail(call.db(),
+              {email, "You already have a ZAVO ONE account",
+               "Someone tried to create a ZAVO ONE account with this email, but you already have "
+               "one. Sign in, or choose \"Forgot your password?\" to set a new password.",
+               std::nullopt},
+              now);
+    const std::string at = store::iso_utc(now);
+    return signed_up(
+        {new_uuid(), email, std::nullopt, false, "email", std::nullopt, std::nullopt, at, at}, now);
+  }
+  // Nobody has shown they own an unconfirmed address, so a sign-up starts its account afresh.
+  const Account shown = account
+                            ? restart_unconfirmed_account(call.db(), account->id, hash, now)
+                            : create_account(call.db(), {email, hash, "email", false, false}, now);
+  mail_code(call, email, kSignUpCode, now);
+  return signed_up(shown, now);
+}
+
+// Counts the sign-up in a short write, hashes the password with no transaction open, then
+// records the outcome in another short write. Every address costs the same one hash.
+Reply sign_up(http::StagedCall& staged, HashPool& hashes, store::TimePoint now) {
+  if (!staged.app.settings.self_signup) {
     return auth_error(422, "signup_disabled", "Sign-up is not open on this server.");
   }
-  http::BodyFields fields(call.body);
+  http::BodyFields fields(staged.body);
   const std::string email = normalise_email(fields.text("email").value_or(""));
   const std::string password = fields.text("password").value_or("");
   if (fields.problem()) {
@@ -64,38 +99,31 @@ Reply sign_up(Call& call, store::TimePoint now) {
             false,
             {}};
   }
+  const std::string client_key = client_tries_key(staged.request);
   const std::string mail_key = "mail:" + std::string(kSignUpCode) + ":" + email;
-  if (limit_reached(call.db(), mail_key, kEmailsSent, now)) {
-    return email_sent_recently();
+  auto place = hashes.try_take();
+  if (!place) {
+    return busy_hashing();
   }
-  count_event(call.db(), mail_key, kEmailsSent, now);
-  const int rounds = call.app.settings.auth_stand_in.password_iterations;
-  auto account = find_account_by_email(call.db(), email);
-  if (account && account->email_confirmed_at) {
-    // The reply looks like a new sign-up, so nobody learns who has an account here.
-    send_mail(call.db(),
-              {email, "You already have a ZAVO ONE account",
-               "Someone tried to create a ZAVO ONE account with this email, but you already have "
-               "one. Sign in, or choose \"Forgot your password?\" to set a new password.",
-               std::nullopt},
-              now);
-    Account stand_in = *account;
-    stand_in.id = new_uuid();
-    stand_in.email_confirmed_at.reset();
-    stand_in.last_sign_in_at.reset();
-    stand_in.created_at = stand_in.updated_at = store::iso_utc(now);
-    return Reply::ok(user_json(stand_in, {}));
+  const auto refusal = staged.write([&](Call& call) -> std::optional<Reply> {
+    if (limit_reached(call.db(), client_key, kClientPasswordTries, now)) {
+      return too_many_tries();
+    }
+    if (limit_reached(call.db(), mail_key, kEmailsSent, now)) {
+      return email_sent_recently();
+    }
+    count_event(call.db(), client_key, kClientPasswordTries, now);
+    count_event(call.db(), mail_key, kEmailsSent, now);
+    return std::nullopt;
+  });
+  if (refusal) {
+    return *refusal;
   }
-  const std::string hash = hash_password(password, rounds);
-  if (account) {
-    replace_unconfirmed_password(call.db(), account->id, hash, now);
-  } else {
-    account = create_account(call.db(), {email, hash, "email", false, false}, now);
-  }
-  mail_code(call, email, kSignUpCode, now);
-  nlohmann::json user = user_json(*find_account(call.db(), account->id), {});
-  user["confirmation_sent_at"] = store::iso_utc(now);
-  return Reply::ok(user);
+  const std::string hash = place->run([&] {
+    return hash_password(password, staged.app.settings.auth_stand_in.password_iterations);
+  });
+  place.reset();
+  return staged.write([&](Call& call) { return record_sign_up(call, email, hash, now); });
 }
 
 Reply verify(Call& call, store::TimePoint now) {
@@ -163,9 +191,11 @@ Reply recover(Call& call, const ApiPeople& people, store::TimePoint now) {
 
 }  // namespace
 
-void register_email_code_routes(http::Router& router, std::shared_ptr<const ApiPeople> people) {
-  router.post("/auth/v1/signup", auth::Access::open,
-              with_api_key([](Call& call) { return sign_up(call, store::now()); }));
+void register_email_code_routes(http::Router& router, std::shared_ptr<const ApiPeople> people,
+                                std::shared_ptr<HashPool> hashes) {
+  router.post_staged("/auth/v1/signup", with_api_key([hashes](http::StagedCall& staged) {
+                       return sign_up(staged, *hashes, store::now());
+                     }));
   router.post("/auth/v1/verify", auth::Access::open,
               with_api_key([](Call& call) { return verify(call, store::now()); }));
   router.post("/auth/v1/recover", auth::Access::open,

@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <optional>
 #include <stdexcept>
@@ -21,7 +22,12 @@ constexpr std::size_t kHashBytes = 32;
 // Stored values come from this program, but a damaged row must not make a check take forever.
 constexpr int kMostRounds = 10'000'000;
 
+std::atomic<std::uint64_t> hashes_done{0};
+std::atomic<std::uint64_t> rounds_done{0};
+
 std::string derive(std::string_view password, std::string_view salt, int rounds) {
+  hashes_done.fetch_add(1, std::memory_order_relaxed);
+  rounds_done.fetch_add(static_cast<std::uint64_t>(rounds), std::memory_order_relaxed);
   std::array<unsigned char, kHashBytes> out{};
   if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                         reinterpret_cast<const unsigned char*>(salt.data()),
@@ -69,6 +75,10 @@ bool password_matches(std::string_view password, std::string_view stored) {
   }
   const std::string actual = derive(password, *salt, rounds);
   return CRYPTO_memcmp(actual.data(), expected->data(), kHashBytes) == 0;
+}
+
+HashWork hash_work_done() {
+  return {hashes_done.load(std::memory_order_relaxed), rounds_done.load(std::memory_order_relaxed)};
 }
 
 }  // namespace zavo::auth_service

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,13 @@ namespace zavo::auth_service {
 std::string hash_password(std::string_view password, int rounds);
 // False for a wrong password and for a stored value this module did not write.
 bool password_matches(std::string_view password, std::string_view stored);
+
+// How much PBKDF2 work this process has done, so what a check costs can be compared by counting
+// instead of timing.
+struct HashWork {
+  std::uint64_t hashes = 0;
+  std::uint64_t rounds = 0;
+};
+HashWork hash_work_done();
 
 }  // namespace zavo::auth_service

@@ -41,24 +41,19 @@ std::optional<std::string> password_weakness(std::string_view password, std::str
   return std::nullopt;
 }
 
-bool password_opens(const Account& account, std::string_view password,
+bool password_opens(const std::optional<Account>& account, std::string_view password,
                     const settings::ServerSettings& settings) {
-  if (account.password_hash) {
-    return password_matches(password, *account.password_hash);
+  if (account && account->password_hash) {
+    return password_matches(password, *account->password_hash);
   }
-  if (!account.demo || !settings.development_sign_in) {
-    spend_password_check_time(password, settings);
+  // The work of checking a stored hash, for an answer that does not come from one.
+  static_cast<void>(hash_password(password, settings.auth_stand_in.password_iterations));
+  if (!account || !account->demo || !settings.development_sign_in) {
     return false;
   }
   const std::string& demo = settings.auth_stand_in.development_password;
   return !demo.empty() && password.size() == demo.size() &&
          CRYPTO_memcmp(password.data(), demo.data(), demo.size()) == 0;
-}
-
-void spend_password_check_time(std::string_view password,
-                               const settings::ServerSettings& settings) {
-  static_cast<void>(
-      hash_password(password.substr(0, kLongest), settings.auth_stand_in.password_iterations));
 }
 
 }  // namespace zavo::auth_service

@@ -150,7 +150,7 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
   const std::string_view org = kHarbourside;
   areas::account::create_business(db,
                                   {std::string(org), "Harbourside Plumbing & Gas", "Plumber",
-                                   "Wellington, the Hutt Valley and Porirua"},
+                                   "Wellington, the Hutt Valley and Porirua", true},
                                   now - 24h * 60);
   auto business = areas::account::read_org_setting_or(db, org, "business", json::object());
   business.update({{"saved", true},
@@ -315,7 +315,7 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
 void seed_rimu_physio(store::Connection& db, TimePoint now) {
   const std::string_view org = kRimuPhysio;
   areas::account::create_business(
-      db, {std::string(org), "Rimu Street Physio", "Physiotherapist", "Christchurch"},
+      db, {std::string(org), "Rimu Street Physio", "Physiotherapist", "Christchurch", true},
       now - 24h * 20);
   auto business = areas::account::read_org_setting_or(db, org, "business", json::object());
   business.update({{"saved", true}, {"holiday_region", "canterbury"}});
@@ -360,7 +360,7 @@ void seed_if_empty(store::Connection& db) {
   const TimePoint now = store::now();
   store::Transaction transaction(db);
   for (const auto& person : kDemoPeople) {
-    areas::account::ensure_user(db, person.user_id, person.display_name, person.email, now);
+    areas::account::ensure_user(db, person.user_id, person.display_name, person.email, true, now);
   }
   seed_harbourside(db, now);
   seed_rimu_physio(db, now);

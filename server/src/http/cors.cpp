@@ -25,7 +25,7 @@ bool is_console_origin(std::string_view origin) {
     return true;
   }
   for (const std::string_view host :
-       std::array<std::string_view, 2>{"http://127.0.0.1", "http://localhost"}) {
+       std::array<std::string_view, 3>{"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
     if (origin.substr(0, host.size()) != host) {
       continue;
     }

@@ -1,9 +1,12 @@
 #include "http/router.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "http/cors.h"
 #include "http/json_body.h"
+#include "http/own_base_url.h"
 #include "store/clock.h"
 #include "store/ids.h"
 
@@ -40,6 +43,22 @@ bool is_reading(std::string_view method) {
   return method == "GET" || method == "HEAD";
 }
 
+// A page on another site may send a form or text/plain body without asking first; only a JSON
+// content type proves the caller could set its own headers.
+bool is_json_content(const net::Request& request) {
+  const auto type = request.header("Content-Type");
+  if (!type) {
+    return false;
+  }
+  std::string media(type->substr(0, type->find(';')));
+  while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) {
+    media.pop_back();
+  }
+  std::transform(media.begin(), media.end(), media.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return media == "application/json";
+}
+
 }  // namespace
 
 void write_reply(net::Response& response, const Reply& reply) {
@@ -65,6 +84,30 @@ std::string_view default_message(int status) {
   }
 }
 
+Router::Router(AppContext& app, LogSink log) : app_(app), log_(std::move(log)) {
+  if (app.settings.auth_service && settings::runs_auth_stand_in(app.settings)) {
+    front_hosts_ = authorities_of(app.settings.auth_service->stand_in_url);
+  }
+}
+
+bool Router::names_this_server(const net::Request& request) const {
+  const auto host = request.header("Host");
+  // Only HTTP/1.0 may leave it out, and no browser does.
+  if (!host) {
+    return true;
+  }
+  if (is_own_host(*host, request.local_address, request.local_port)) {
+    return true;
+  }
+  return std::any_of(front_hosts_.begin(), front_hosts_.end(), [&](const std::string& front) {
+    return front.size() == host->size() &&
+           std::equal(front.begin(), front.end(), host->begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) ==
+                    std::tolower(static_cast<unsigned char>(b));
+           });
+  });
+}
+
 void Router::add(const std::string& method, const std::string& pattern, Route route) {
   auto& routes = methods_[method];
   if (is_pattern(pattern)) {
@@ -75,23 +118,31 @@ void Router::add(const std::string& method, const std::string& pattern, Route ro
 }
 
 void Router::get(const std::string& pattern, auth::Access access, Handler handler) {
-  add("GET", pattern, {access, std::move(handler), {}});
+  add("GET", pattern, {access, std::move(handler), {}, {}});
 }
 
 void Router::post(const std::string& pattern, auth::Access access, Handler handler) {
-  add("POST", pattern, {access, std::move(handler), {}});
+  add("POST", pattern, {access, std::move(handler), {}, {}});
 }
 
 void Router::put(const std::string& pattern, auth::Access access, Handler handler) {
-  add("PUT", pattern, {access, std::move(handler), {}});
+  add("PUT", pattern, {access, std::move(handler), {}, {}});
 }
 
 void Router::del(const std::string& pattern, auth::Access access, Handler handler) {
-  add("DELETE", pattern, {access, std::move(handler), {}});
+  add("DELETE", pattern, {access, std::move(handler), {}, {}});
 }
 
 void Router::page(const std::string& method, const std::string& pattern, PageHandler handler) {
-  add(method, pattern, {auth::Access::open, {}, std::move(handler)});
+  add(method, pattern, {auth::Access::open, {}, std::move(handler), {}});
+}
+
+void Router::post_staged(const std::string& pattern, StagedHandler handler) {
+  add("POST", pattern, {auth::Access::open, {}, {}, std::move(handler)});
+}
+
+void Router::put_staged(const std::string& pattern, StagedHandler handler) {
+  add("PUT", pattern, {auth::Access::open, {}, {}, std::move(handler)});
 }
 
 const Router::Route* Router::find(const net::Request& request,
@@ -120,7 +171,9 @@ void Router::answer(const net::Request& request, net::Response& response) const 
   allow_console_origin(request, response);
   try {
     std::vector<std::string> matches;
-    if (request.method == "OPTIONS") {
+    if (!names_this_server(request)) {
+      write_reply(response, Reply::fail(421, "This server answers only at its own address."));
+    } else if (request.method == "OPTIONS") {
       answer_preflight(response);
     } else if (const Route* route = find(request, matches)) {
       run(*route, request, response, std::move(matches));
@@ -155,12 +208,23 @@ void Router::run(const Route& route, const net::Request& request, net::Response&
     write_reply(response, Reply::fail(413, "That request is too large."));
     return;
   }
+  if (!is_reading(request.method) && !request.body.empty() && !is_json_content(request)) {
+    write_reply(
+        response,
+        Reply::fail(415, "Send the request body as JSON (Content-Type: application/json)."));
+    return;
+  }
   auto body = parse_json_object(request.body);
   if (auto* problem = std::get_if<Reply>(&body)) {
     write_reply(response, *problem);
     return;
   }
   auto& parsed = std::get<nlohmann::json>(body);
+  if (route.staged) {
+    StagedCall call(request, app_, std::move(parsed), request_id);
+    write_reply(response, route.staged(call));
+    return;
+  }
 
   const auto attempt = [&](bool write) {
     // Counted before the transaction begins, so what the call derives is at least this new.
@@ -195,15 +259,9 @@ void Router::run(const Route& route, const net::Request& request, net::Response&
     return reply;
   };
 
-  if (!is_reading(request.method)) {
-    write_reply(response, attempt(true));
-    return;
-  }
-  try {
-    write_reply(response, attempt(false));
-  } catch (const store::WriteNeeded&) {
-    write_reply(response, attempt(true));
-  }
+  // A read's connection refuses writes (store::WriteRefused), so a GET cannot change anything: a
+  // handler that tries fails with a 500 instead of writing.
+  write_reply(response, attempt(!is_reading(request.method)));
 }
 
 }  // namespace zavo::http

@@ -16,6 +16,42 @@
 namespace zavo::http {
 
 using Handler = std::function<Reply(Call&)>;
+
+// A call whose handler holds no transaction between its steps, for work too slow to do while
+// holding the database (checking a password): it opens a short transaction for each step.
+class StagedCall {
+ public:
+  StagedCall(const net::Request& request, AppContext& app, nlohmann::json body,
+             std::string request_id)
+      : request(request), app(app), body(std::move(body)), request_id(std::move(request_id)) {}
+
+  // Runs `step` with a Call in a read transaction of its own.
+  template <typename Step>
+  auto read(Step&& step) {
+    const auto generation = app.store.generation();
+    auto reader = app.store.reader();
+    store::Transaction transaction(*reader);
+    Call call{request, app, *reader, generation, {}, body, request_id, {}};
+    return step(call);
+  }
+  // Runs `step` with a Call in a write transaction, committed when the step returns.
+  template <typename Step>
+  auto write(Step&& step) {
+    auto writer = app.store.writer();
+    const auto generation = app.store.generation();
+    store::Transaction transaction(*writer);
+    Call call{request, app, *writer, generation, {}, body, request_id, {}};
+    auto result = step(call);
+    transaction.commit();
+    return result;
+  }
+
+  const net::Request& request;
+  AppContext& app;
+  const nlohmann::json body;
+  const std::string request_id;
+};
+using StagedHandler = std::function<Reply(StagedCall&)>;
 // A route that answers with its own page or redirect instead of JSON. It always runs in a write
 // transaction and sees no caller.
 using PageHandler = std::function<void(Call&, net::Response&)>;
@@ -26,11 +62,10 @@ inline constexpr const char* kId = "([A-Za-z0-9_-]{1,80})";
 // Answers every request: CORS and preflights, the JSON body, the caller's identity and role, one
 // transaction per call (a successful reply commits everything it wrote, a failure rolls it back
 // unless it is a refusal whose record must stay), plain-sentence errors, and the request log.
-// Reading calls (GET) run in read transactions side by side; a GET that turns out to write runs
-// again as a write.
+// Reading calls (GET) run in read-only transactions side by side and can change nothing.
 class Router {
  public:
-  Router(AppContext& app, LogSink log) : app_(app), log_(std::move(log)) {}
+  Router(AppContext& app, LogSink log);
   Router(const Router&) = delete;
   Router& operator=(const Router&) = delete;
 
@@ -39,6 +74,9 @@ class Router {
   void put(const std::string& pattern, auth::Access access, Handler handler);
   void del(const std::string& pattern, auth::Access access, Handler handler);
   void page(const std::string& method, const std::string& pattern, PageHandler handler);
+  // Calls open to anyone whose handler opens its own transactions (see StagedCall).
+  void post_staged(const std::string& pattern, StagedHandler handler);
+  void put_staged(const std::string& pattern, StagedHandler handler);
 
   // The HTTP server's handler. Safe to call from many threads once registration is done.
   void answer(const net::Request& request, net::Response& response) const;
@@ -48,6 +86,7 @@ class Router {
     auth::Access access = auth::Access::open;
     Handler handler;
     PageHandler page;
+    StagedHandler staged;
   };
   struct PatternRoute {
     std::regex pattern;
@@ -63,8 +102,12 @@ class Router {
   void run(const Route& route, const net::Request& request, net::Response& response,
            std::vector<std::string> matches) const;
 
+  bool names_this_server(const net::Request& request) const;
+
   AppContext& app_;
   LogSink log_;
+  // Host names besides this server's own that reach it: a front for the authentication stand-in.
+  std::vector<std::string> front_hosts_;
   std::map<std::string, MethodRoutes, std::less<>> methods_;
 };
 

@@ -51,7 +51,7 @@ bool Statement::step() {
     return false;
   }
   if (result == SQLITE_READONLY && read_only_) {
-    throw WriteNeeded();
+    throw WriteRefused();
   }
   fail(db_, "step");
 }
@@ -102,7 +102,7 @@ void Connection::execute_script(std::string_view sql) {
     const std::string message = error != nullptr ? error : "unknown error";
     sqlite3_free(error);
     if (result == SQLITE_READONLY && read_only_) {
-      throw WriteNeeded();
+      throw WriteRefused();
     }
     throw StoreError("script: " + message);
   }

@@ -24,10 +24,10 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Work that began as a read tried to write. Whoever started the read may run it again as a write.
-class WriteNeeded : public StoreError {
+// Work in a read-only transaction tried to write: SQLite itself refused it.
+class WriteRefused : public StoreError {
  public:
-  WriteNeeded() : StoreError("a read-only transaction tried to write") {}
+  WriteRefused() : StoreError("a read-only transaction tried to write") {}
 };
 
 struct StatementFinalizer {

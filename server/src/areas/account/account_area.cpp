@@ -32,6 +32,17 @@ CREATE TABLE org_settings (
   PRIMARY KEY (organization_id, key)
 );
 )sql",
+    // Development sign-in reaches only people and businesses made for trying the console out:
+    // the demo data and development sign-up, whose ids this server gave ("usr_..."). People who
+    // signed up with the authentication service have its ids.
+    R"sql(
+ALTER TABLE users ADD COLUMN demo INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE organizations ADD COLUMN demo INTEGER NOT NULL DEFAULT 0;
+UPDATE users SET demo = 1 WHERE id LIKE 'usr\_%' ESCAPE '\';
+UPDATE organizations SET demo = 1 WHERE NOT EXISTS (
+  SELECT 1 FROM memberships m JOIN users u ON u.id = m.user_id
+  WHERE m.organization_id = organizations.id AND u.demo = 0);
+)sql",
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace zavo::areas::account {
 std::string create_business(store::Connection& db, const NewBusiness& business,
                             store::TimePoint now) {
   const std::string id = business.id.empty() ? store::new_id("org") : business.id;
-  insert_organization(db, id, business.name, now);
+  insert_organization(db, id, business.name, business.demo, now);
   write_org_setting(db, id, "policy", safety::default_policy());
   write_org_setting(db, id, "admin", safety::default_admin_status());
   write_org_setting(db, id, "business",
@@ -28,9 +28,10 @@ std::string create_business(store::Connection& db, const NewBusiness& business,
 
 std::string start_business(store::Connection& db, std::string_view user_id,
                            std::string_view owner_name, std::string_view email,
-                           const std::string& business_name, store::TimePoint now) {
-  ensure_user(db, user_id, owner_name, email, now);
-  const std::string organization_id = create_business(db, {"", business_name, "", ""}, now);
+                           const std::string& business_name, store::TimePoint now, bool demo) {
+  ensure_user(db, user_id, owner_name, email, demo, now);
+  const std::string organization_id = create_business(
+      db, {.id = "", .name = business_name, .trade = "", .area = "", .demo = demo}, now);
   add_member(db, user_id, organization_id, "admin");
   return organization_id;
 }

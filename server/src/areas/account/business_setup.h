@@ -13,6 +13,8 @@ struct NewBusiness {
   std::string name;
   std::string trade;  // empty until the owner chooses one
   std::string area;
+  // Made for trying the console out: reachable by development sign-in.
+  bool demo = false;
 };
 
 // Creates a business with this server's starting settings: safety policy, admin status, business
@@ -24,6 +26,6 @@ std::string create_business(store::Connection& db, const NewBusiness& business,
 // Creates a business with the user as its admin, adding the user when new. Returns its id.
 std::string start_business(store::Connection& db, std::string_view user_id,
                            std::string_view owner_name, std::string_view email,
-                           const std::string& business_name, store::TimePoint now);
+                           const std::string& business_name, store::TimePoint now, bool demo);
 
 }  // namespace zavo::areas::account

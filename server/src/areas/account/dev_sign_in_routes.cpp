@@ -46,7 +46,7 @@ Reply dev_accounts(Call& call) {
     return Reply::fail(404, kOff);
   }
   json accounts = json::array();
-  for (const auto& account : every_membership(call.db())) {
+  for (const auto& account : demo_memberships(call.db())) {
     accounts.push_back({{"user_id", account.user_id},
                         {"organization_id", account.organization_id},
                         {"display_name", account.display_name},
@@ -67,7 +67,7 @@ Reply dev_login(Call& call) {
   if (fields.problem()) {
     return *fields.problem();
   }
-  const auto member = member_of(call.db(), user_id, organization_id);
+  const auto member = demo_member_of(call.db(), user_id, organization_id);
   if (!member) {
     return Reply::fail(404, "That demo account doesn't exist on this server.");
   }
@@ -92,7 +92,7 @@ Reply dev_signup(Call& call) {
   }
   const std::string user_id = store::new_id("usr");
   const std::string organization_id =
-      start_business(call.db(), user_id, your_name, "", business_name, store::now());
+      start_business(call.db(), user_id, your_name, "", business_name, store::now(), true);
   record_sign_in(call, organization_id, "auth.business_created",
                  your_name + " started " + business_name + " with development sign-in.", your_name);
   json reply = token_reply(call, user_id, "", organization_id);

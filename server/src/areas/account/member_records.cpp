@@ -16,9 +16,9 @@ std::optional<Person> person_from(store::Statement& statement) {
 }  // namespace
 
 void insert_organization(store::Connection& db, std::string_view id, std::string_view name,
-                         store::TimePoint now) {
-  db.prepare("INSERT INTO organizations (id, name, created_at) VALUES (?, ?, ?)")
-      .bind_all(id, name, store::iso_utc(now))
+                         bool demo, store::TimePoint now) {
+  db.prepare("INSERT INTO organizations (id, name, created_at, demo) VALUES (?, ?, ?, ?)")
+      .bind_all(id, name, store::iso_utc(now), demo)
       .run();
 }
 
@@ -30,11 +30,11 @@ void add_member(store::Connection& db, std::string_view user_id, std::string_vie
 }
 
 void ensure_user(store::Connection& db, std::string_view user_id, std::string_view display_name,
-                 std::string_view email, store::TimePoint now) {
+                 std::string_view email, bool demo, store::TimePoint now) {
   db.prepare(
-        "INSERT INTO users (id, display_name, email, created_at) VALUES (?, ?, ?, ?) "
+        "INSERT INTO users (id, display_name, email, created_at, demo) VALUES (?, ?, ?, ?, ?) "
         "ON CONFLICT (id) DO NOTHING")
-      .bind_all(user_id, display_name, email, store::iso_utc(now))
+      .bind_all(user_id, display_name, email, store::iso_utc(now), demo)
       .run();
 }
 
@@ -47,6 +47,15 @@ bool user_exists(store::Connection& db, std::string_view user_id) {
 bool any_business(store::Connection& db) {
   auto statement = db.prepare("SELECT 1 FROM organizations LIMIT 1");
   return statement.step();
+}
+
+std::vector<std::string> business_ids(store::Connection& db) {
+  auto statement = db.prepare("SELECT id FROM organizations ORDER BY created_at, id");
+  std::vector<std::string> ids;
+  while (statement.step()) {
+    ids.push_back(statement.text(0));
+  }
+  return ids;
 }
 
 auth::MemberDirectory member_directory() {
@@ -89,11 +98,12 @@ std::vector<MemberOf> businesses_of(store::Connection& db, std::string_view user
   return businesses;
 }
 
-std::vector<DemoAccount> every_membership(store::Connection& db) {
+std::vector<DemoAccount> demo_memberships(store::Connection& db) {
   auto statement = db.prepare(
       "SELECT u.id, m.organization_id, u.display_name, o.name, m.role FROM memberships m "
       "JOIN users u ON u.id = m.user_id JOIN organizations o ON o.id = m.organization_id "
-      "ORDER BY o.created_at, o.id, CASE m.role WHEN 'admin' THEN 0 WHEN 'approver' THEN 1 "
+      "WHERE u.demo = 1 AND o.demo = 1 ORDER BY o.created_at, o.id, CASE m.role WHEN 'admin' THEN "
+      "0 WHEN 'approver' THEN 1 "
       "WHEN 'operator' THEN 2 ELSE 3 END, u.display_name");
   std::vector<DemoAccount> accounts;
   while (statement.step()) {
@@ -103,11 +113,12 @@ std::vector<DemoAccount> every_membership(store::Connection& db) {
   return accounts;
 }
 
-std::optional<Member> member_of(store::Connection& db, std::string_view user_id,
-                                std::string_view organization_id) {
+std::optional<Member> demo_member_of(store::Connection& db, std::string_view user_id,
+                                     std::string_view organization_id) {
   auto statement = db.prepare(
       "SELECT u.display_name, coalesce(u.email, '') FROM memberships m "
-      "JOIN users u ON u.id = m.user_id WHERE m.user_id = ? AND m.organization_id = ?");
+      "JOIN users u ON u.id = m.user_id JOIN organizations o ON o.id = m.organization_id "
+      "WHERE m.user_id = ? AND m.organization_id = ? AND u.demo = 1 AND o.demo = 1");
   statement.bind_all(user_id, organization_id);
   if (!statement.step()) {
     return std::nullopt;
@@ -122,11 +133,11 @@ bool knows_email(store::Connection& db, std::string_view email) {
   return statement.step();
 }
 
-std::vector<PersonWithEmail> people_with_email(store::Connection& db) {
+std::vector<PersonWithEmail> demo_people_with_email(store::Connection& db) {
   auto statement = db.prepare(
       "SELECT lower(trim(u.email)), MAX(m.role = 'admin') FROM users u "
       "LEFT JOIN memberships m ON m.user_id = u.id "
-      "WHERE u.email IS NOT NULL AND trim(u.email) <> '' "
+      "WHERE u.demo = 1 AND u.email IS NOT NULL AND trim(u.email) <> '' "
       "GROUP BY lower(trim(u.email)) ORDER BY 1");
   std::vector<PersonWithEmail> people;
   while (statement.step()) {

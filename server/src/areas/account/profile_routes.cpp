@@ -53,7 +53,7 @@ Reply sign_up(Call& call) {
   }
   const auto now = store::now();
   const std::string organization_id = start_business(call.db(), call.caller.user_id, your_name,
-                                                     call.caller.email, business_name, now);
+                                                     call.caller.email, business_name, now, false);
   audit::record(call.db(), {.organization_id = organization_id,
                             .action = "auth.business_created",
                             .sentence = your_name + " created " + business_name + ".",

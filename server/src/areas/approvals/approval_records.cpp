@@ -82,8 +82,19 @@ std::string approval_subject(const nlohmann::json& approval) {
   return "the follow-up to " + (name.is_string() ? name.get<std::string>() : "the caller");
 }
 
-void expire_overdue(store::Connection& db, std::string_view organization_id, store::TimePoint now,
-                    std::string_view correlation_id) {
+bool past_expiry(std::string_view expires_at, std::string_view now_text) {
+  return expires_at <= now_text;
+}
+
+void show_as_of(nlohmann::json& approval, std::string_view now_text) {
+  if (approval.value("status", "") == "pending" &&
+      past_expiry(approval.value("expires_at", ""), now_text)) {
+    approval["status"] = "expired";
+  }
+}
+
+std::size_t expire_overdue(store::Connection& db, std::string_view organization_id,
+                           store::TimePoint now, std::string_view correlation_id) {
   auto overdue = approvals_table().select(
       db, organization_id, "status = 'pending' AND expires_at <= ?", store::iso_utc(now));
   for (auto& approval : overdue) {
@@ -98,6 +109,7 @@ void expire_overdue(store::Connection& db, std::string_view organization_id, sto
                        .metadata = {{"approval_id", approval["id"]}},
                        .at = now});
   }
+  return overdue.size();
 }
 
 }  // namespace zavo::areas::approvals

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/clock.h"
@@ -26,9 +28,15 @@ std::optional<nlohmann::json> find_approval(store::Connection& db, std::string_v
 void save_approval(store::Connection& db, std::string_view organization_id,
                    const nlohmann::json& approval);
 
-// Pending approvals past their time become "expired", each with an audit record.
-void expire_overdue(store::Connection& db, std::string_view organization_id, store::TimePoint now,
-                    std::string_view correlation_id);
+// Whether an approval that expires at `expires_at` has, at `now_text` (both as iso_utc writes
+// them, so they compare as text, as the stored column does), run out of time.
+bool past_expiry(std::string_view expires_at, std::string_view now_text);
+// A pending approval past its time reads as "expired" before anything writes it so: readers show
+// the approval as of `now_text` without changing the record.
+void show_as_of(nlohmann::json& approval, std::string_view now_text);
+// Pending approvals past their time become "expired", each with an audit record; returns how many.
+std::size_t expire_overdue(store::Connection& db, std::string_view organization_id,
+                           store::TimePoint now, std::string_view correlation_id);
 
 // "the follow-up to Aroha Ngata", "the campaign Winter hot-water checks": for audit sentences.
 std::string approval_subject(const nlohmann::json& approval);

@@ -18,7 +18,7 @@ CREATE TABLE approvals (
 );
 CREATE INDEX approvals_by_org ON approvals (organization_id, created_at);
 )sql",
-    // Every read of approvals first looks for overdue pending ones.
+    // The office's sweep looks for overdue pending approvals.
     R"sql(
 CREATE INDEX approvals_pending_by_expiry ON approvals (organization_id, status, expires_at);
 )sql",

@@ -18,8 +18,12 @@ using safety::refuse_while_paused;
 constexpr std::string_view kNotFound = "That approval couldn't be found.";
 
 Reply list_approvals(Call& call) {
-  expire_overdue(call.db(), call.caller.organization_id, store::now(), call.request_id);
-  return Reply::ok({{"approvals", load_approvals(call.db(), call.caller.organization_id)}});
+  const std::string now = store::iso_utc(store::now());
+  auto approvals = load_approvals(call.db(), call.caller.organization_id);
+  for (auto& approval : approvals) {
+    show_as_of(approval, now);
+  }
+  return Reply::ok({{"approvals", approvals}});
 }
 
 // The approval to decide, or the reply that says why it can't be.

@@ -131,6 +131,10 @@ BusinessUpdate apply_business_changes(const nlohmann::json& stored, const nlohma
     record["gst_registered"] = *registered;
   }
   if (gst_number) {
+    // Kept while the business is not registered, so it is limited then too.
+    if (http::character_count(http::trim(*gst_number)) > 20) {
+      return {stored, "A GST number can be at most 20 characters."};
+    }
     record["gst_number"] = http::trim(*gst_number);
   }
   const std::string number = record.value("gst_number", "");

@@ -16,7 +16,6 @@ using nlohmann::json;
 // Plenty for the businesses of one server; beyond it the cache starts again rather than grow.
 constexpr std::size_t kMostBusinesses = 4096;
 constexpr int kWorkflowsLooked = 5;
-constexpr std::size_t kQueueShown = 5;
 
 DayCall day_call(const calls::CallHistoryEntry& entry) {
   const json& call = entry.call;
@@ -63,7 +62,8 @@ WaitingDraft waiting_draft(const json& approval) {
   // The object's keys come out in name order and "waiting_hours" is the last of them.
   text.pop_back();
   text += ",\"waiting_hours\":";
-  return {store::parse_iso_utc(approval.value("created_at", "")), std::move(text)};
+  return {store::parse_iso_utc(approval.value("created_at", "")), approval.value("expires_at", ""),
+          std::move(text)};
 }
 
 std::string attention_json(store::Connection& db, std::string_view organization_id) {
@@ -107,20 +107,16 @@ TodayInputs read_today_inputs(store::Connection& db, std::string_view organizati
     if (approval.value("status", "") != "pending") {
       continue;
     }
-    ++inputs.waiting;
-    const std::string expires = approval.value("expires_at", "");
-    if (inputs.earliest_expiry.empty() || expires < inputs.earliest_expiry) {
-      inputs.earliest_expiry = expires;
-    }
+    inputs.pending_expiries.push_back(approval.value("expires_at", ""));
     if (approval.contains("draft")) {
       drafts.push_back(std::move(approval));
     }
   }
+  std::sort(inputs.pending_expiries.begin(), inputs.pending_expiries.end());
   std::stable_sort(drafts.begin(), drafts.end(),
                    [](const json& a, const json& b) { return draft_score(a) > draft_score(b); });
-  inputs.queue_total = drafts.size();
-  for (std::size_t i = 0; i < drafts.size() && i < kQueueShown; ++i) {
-    inputs.queue.push_back(waiting_draft(drafts[i]));
+  for (const auto& draft : drafts) {
+    inputs.pending_drafts.push_back(waiting_draft(draft));
   }
   inputs.attention_json = attention_json(db, organization_id);
   return inputs;

@@ -31,24 +31,24 @@ struct DayCall {
 // A follow-up draft waiting for its OK, as the queue shows it.
 struct WaitingDraft {
   std::optional<store::TimePoint> created;
+  // As stored: past it, the draft no longer waits.
+  std::string expires_at;
   // Its queue entry as JSON text up to the waiting time, which depends on the hour of asking.
   std::string json_before_waiting_hours;
 };
 
 // What the day's page is made from that changes only when the business's data does, with the
 // parts that do not depend on the time of the request already written as JSON text. The window,
-// the waiting times and expiry are worked out from these on every request.
+// the waiting times and which pending approvals have expired are worked out from these on every
+// request.
 struct TodayInputs {
   // Oldest first.
   std::vector<DayCall> calls;
   std::int64_t ready_to_draft = 0;
-  // Pending approvals of every kind.
-  std::size_t waiting = 0;
-  // The first few waiting follow-up drafts, highest priority first, and how many there are.
-  std::vector<WaitingDraft> queue;
-  std::size_t queue_total = 0;
-  // The earliest "expires_at" of a pending approval (they sort as text); empty when none is.
-  std::string earliest_expiry;
+  // The "expires_at" of every pending approval of every kind, soonest first (they sort as text).
+  std::vector<std::string> pending_expiries;
+  // Every pending follow-up draft, highest priority first.
+  std::vector<WaitingDraft> pending_drafts;
   std::string attention_json;
 };
 

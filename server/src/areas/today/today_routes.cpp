@@ -1,5 +1,7 @@
 #include "areas/today/today_routes.h"
 
+#include <algorithm>
+
 #include "areas/approvals/approval_records.h"
 #include "areas/today/today_inputs.h"
 
@@ -11,6 +13,8 @@ using http::Call;
 using http::Reply;
 using nlohmann::json;
 using namespace std::chrono_literals;
+
+constexpr std::size_t kQueueShown = 5;
 
 std::string plural(std::size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
@@ -55,10 +59,38 @@ std::string finding(const std::vector<const DayCall*>& strip_calls, std::size_t 
   return text;
 }
 
-json next_action(const TodayInputs& inputs) {
-  if (inputs.waiting > 0) {
+// What waits for an OK at the time of asking: a pending approval past its time reads as expired
+// and no longer waits, whether or not the office has written it so yet.
+struct Waiting {
+  std::size_t count = 0;
+  // The first few follow-up drafts of the queue, and how many there are.
+  std::vector<const WaitingDraft*> queue;
+  std::size_t queue_total = 0;
+};
+
+Waiting waiting_at(const TodayInputs& inputs, std::string_view now_text) {
+  Waiting waiting;
+  const auto& expiries = inputs.pending_expiries;
+  const auto still_pending = std::partition_point(
+      expiries.begin(), expiries.end(),
+      [&](const std::string& expires_at) { return approvals::past_expiry(expires_at, now_text); });
+  waiting.count = static_cast<std::size_t>(expiries.end() - still_pending);
+  for (const auto& draft : inputs.pending_drafts) {
+    if (approvals::past_expiry(draft.expires_at, now_text)) {
+      continue;
+    }
+    if (waiting.queue.size() < kQueueShown) {
+      waiting.queue.push_back(&draft);
+    }
+    ++waiting.queue_total;
+  }
+  return waiting;
+}
+
+json next_action(const TodayInputs& inputs, std::size_t waiting) {
+  if (waiting > 0) {
     return {{"target", "review"},
-            {"label", "Review " + plural(inputs.waiting, "waiting item", "waiting items")}};
+            {"label", "Review " + plural(waiting, "waiting item", "waiting items")}};
   }
   if (inputs.ready_to_draft > 0) {
     return {{"target", "draft"},
@@ -71,22 +103,10 @@ json next_action(const TodayInputs& inputs) {
   return {{"target", "import"}, {"label", "Check for new calls"}};
 }
 
-// Overdue approvals expire first, which writes; the day is then read again as it now stands.
-std::shared_ptr<const TodayInputs> current_inputs(Call& call, TodayInputsCache& cache,
-                                                  store::TimePoint now) {
-  const auto& org = call.caller.organization_id;
-  auto inputs = cache.get(call.db(), org, call.generation);
-  if (inputs->earliest_expiry.empty() || inputs->earliest_expiry > store::iso_utc(now)) {
-    return inputs;
-  }
-  approvals::expire_overdue(call.db(), org, now, call.request_id);
-  return std::make_shared<const TodayInputs>(read_today_inputs(call.db(), org));
-}
-
 // The reply is put together from the JSON text the inputs keep, in the order of its keys.
 Reply today(Call& call, TodayInputsCache& cache) {
   const auto now = store::now();
-  const auto inputs = current_inputs(call, cache, now);
+  const auto inputs = cache.get(call.db(), call.caller.organization_id, call.generation);
   const DayWindow window = day_window(inputs->calls, now);
   const std::string window_start = store::iso_utc(window.start);
   const std::string window_end = store::iso_utc(window.end);
@@ -107,37 +127,38 @@ Reply today(Call& call, TodayInputsCache& cache) {
   }
   strip += "]";
 
+  const Waiting waiting = waiting_at(*inputs, store::iso_utc(now));
   std::string queue = "[";
-  for (const auto& draft : inputs->queue) {
-    const auto created = draft.created.value_or(now);
+  for (const WaitingDraft* draft : waiting.queue) {
+    const auto created = draft->created.value_or(now);
     const double hours = std::chrono::duration<double>(now - created).count() / 3600.0;
     queue.append(queue.size() > 1 ? "," : "")
-        .append(draft.json_before_waiting_hours)
+        .append(draft->json_before_waiting_hours)
         .append(http::json_text(hours))
         .append("}");
   }
   queue += "]";
 
-  const json pipeline = json::array(
-      {{{"stage", "calls"}, {"label", "Calls"}, {"count", strip_calls.size()}},
-       {{"stage", "needs"}, {"label", "Need a follow-up"}, {"count", needs}},
-       {{"stage", "drafted"}, {"label", "Follow-ups drafted"}, {"count", drafted}},
-       {{"stage", "waiting"}, {"label", "Waiting for you"}, {"count", inputs->waiting}}});
+  const json pipeline =
+      json::array({{{"stage", "calls"}, {"label", "Calls"}, {"count", strip_calls.size()}},
+                   {{"stage", "needs"}, {"label", "Need a follow-up"}, {"count", needs}},
+                   {{"stage", "drafted"}, {"label", "Follow-ups drafted"}, {"count", drafted}},
+                   {{"stage", "waiting"}, {"label", "Waiting for you"}, {"count", waiting.count}}});
   const json window_json = {
       {"start", window_start}, {"end", window_end}, {"is_latest_day", window.is_latest_day}};
 
   std::string text = "{\"attention\":";
   text.append(inputs->attention_json)
       .append(",\"finding\":")
-      .append(http::json_text(finding(strip_calls, inputs->waiting)))
+      .append(http::json_text(finding(strip_calls, waiting.count)))
       .append(",\"next_action\":")
-      .append(http::json_text(next_action(*inputs)))
+      .append(http::json_text(next_action(*inputs, waiting.count)))
       .append(",\"pipeline\":")
       .append(http::json_text(pipeline))
       .append(",\"queue\":")
       .append(queue)
       .append(",\"queue_total\":")
-      .append(std::to_string(inputs->queue_total))
+      .append(std::to_string(waiting.queue_total))
       .append(",\"strip\":")
       .append(strip)
       .append(",\"window\":")

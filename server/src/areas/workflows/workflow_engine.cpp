@@ -3,6 +3,7 @@
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
 #include "areas/calls/call_records.h"
+#include "areas/safety/safety_records.h"
 #include "areas/workflows/workflow_records.h"
 #include "store/ids.h"
 
@@ -96,6 +97,29 @@ void attempt(const WorkflowContext& context, nlohmann::json& step) {
   write_draft(context, step);
 }
 
+// Tries every step that is due; saves the workflow and says so when any moved.
+bool move_on(const WorkflowContext& context, nlohmann::json& workflow, bool force) {
+  bool changed = false;
+  for (auto& step : workflow["steps"]) {
+    const std::string state = step.value("state", "");
+    if (state == "submitted" || state == "pending") {
+      attempt(context, step);
+      changed = true;
+    } else if (state == "retryable") {
+      const auto next = store::parse_iso_utc(step.value("next_attempt_at", ""));
+      if (force || !next || *next <= context.now) {
+        attempt(context, step);
+        changed = true;
+      }
+    }
+  }
+  if (changed) {
+    refresh_summary(workflow);
+    save_workflow(context.db, context.organization_id, workflow);
+  }
+  return changed;
+}
+
 }  // namespace
 
 std::string workflow_state(const nlohmann::json& steps) {
@@ -151,25 +175,23 @@ nlohmann::json start_workflow(const WorkflowContext& context,
 
 nlohmann::json advance_workflow(const WorkflowContext& context, nlohmann::json workflow,
                                 bool force) {
-  bool changed = false;
-  for (auto& step : workflow["steps"]) {
-    const std::string state = step.value("state", "");
-    if (state == "submitted" || state == "pending") {
-      attempt(context, step);
-      changed = true;
-    } else if (state == "retryable") {
-      const auto next = store::parse_iso_utc(step.value("next_attempt_at", ""));
-      if (force || !next || *next <= context.now) {
-        attempt(context, step);
-        changed = true;
-      }
-    }
-  }
-  if (changed) {
-    refresh_summary(workflow);
-    save_workflow(context.db, context.organization_id, workflow);
-  }
+  move_on(context, workflow, force);
   return workflow;
+}
+
+std::size_t advance_due(store::Connection& db, std::string_view organization_id,
+                        store::TimePoint now, std::string_view correlation_id) {
+  auto workflows = load_unfinished_workflows(db, organization_id);
+  if (workflows.empty()) {
+    return 0;
+  }
+  const WorkflowContext context{db, std::string(organization_id), std::string(correlation_id),
+                                safety::approval_ttl_hours(db, organization_id), now};
+  std::size_t moved = 0;
+  for (auto& workflow : workflows) {
+    moved += move_on(context, workflow, false) ? 1 : 0;
+  }
+  return moved;
 }
 
 std::string insert_workflow(store::Connection& db, std::string_view organization_id,

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/clock.h"
@@ -11,9 +13,9 @@
 namespace zavo::areas::workflows {
 
 // A follow-up drafting workflow asks the office (the automated writers) for one draft per call.
-// Its steps move on when the workflow is next read: a submitted step is written and becomes a
-// follow-up approval; a step the office could not write waits as "retryable" until its next try
-// (or a forced retry).
+// Its steps move on when the office next works on it (its sweep, a replayed request or a resume):
+// a submitted step is written and becomes a follow-up approval; a step the office could not write
+// waits as "retryable" until its next try (or a forced retry).
 struct WorkflowContext {
   store::Connection& db;
   std::string organization_id;
@@ -32,6 +34,10 @@ nlohmann::json start_workflow(const WorkflowContext& context,
 // Moves the workflow on, saves it and returns it.
 nlohmann::json advance_workflow(const WorkflowContext& context, nlohmann::json workflow,
                                 bool force);
+// Moves on every workflow of the business with a submitted step or a retryable one that is due,
+// as the office does on its own; returns how many moved.
+std::size_t advance_due(store::Connection& db, std::string_view organization_id,
+                        store::TimePoint now, std::string_view correlation_id);
 
 // Stores a workflow as it is (demo history); returns its id.
 std::string insert_workflow(store::Connection& db, std::string_view organization_id,

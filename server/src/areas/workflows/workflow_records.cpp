@@ -51,4 +51,10 @@ std::vector<nlohmann::json> load_workflows(store::Connection& db, std::string_vi
   return workflows_table().list(db, organization_id, limit);
 }
 
+std::vector<nlohmann::json> load_unfinished_workflows(store::Connection& db,
+                                                      std::string_view organization_id) {
+  return workflows_table().select(
+      db, organization_id, "json_extract(data, '$.state') IN ('waiting_for_tesh', 'retryable')");
+}
+
 }  // namespace zavo::areas::workflows

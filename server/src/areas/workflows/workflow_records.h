@@ -25,5 +25,8 @@ std::optional<nlohmann::json> find_workflow_by_key(store::Connection& db,
 // Newest first, at most `limit`.
 std::vector<nlohmann::json> load_workflows(store::Connection& db, std::string_view organization_id,
                                            int limit);
+// The workflows with steps still to write: waiting for the office or to retry.
+std::vector<nlohmann::json> load_unfinished_workflows(store::Connection& db,
+                                                      std::string_view organization_id);
 
 }  // namespace zavo::areas::workflows

@@ -34,9 +34,13 @@ Reply draft_follow_ups(Call& call) {
     return Reply::fail(400, "The request's idempotency key must be 1 to 200 characters.");
   }
   const WorkflowContext context = context_of(call);
-  // The same key is the same press of the button: answer with the workflow it started.
+  // The same key is the same press of the button: answer with the workflow it started, which
+  // the office moves on unless the business is paused.
   if (key) {
     if (auto existing = find_workflow_by_key(call.db(), org, *key)) {
+      if (safety::admin_status(call.db(), org).value("paused", false)) {
+        return Reply::ok(*existing);
+      }
       return Reply::ok(advance_workflow(context, std::move(*existing), false));
     }
   }
@@ -80,12 +84,7 @@ Reply list_workflows(Call& call) {
       return Reply::fail(400, "The limit must be a number from 1 to 50.");
     }
   }
-  const WorkflowContext context = context_of(call);
-  json workflows = json::array();
-  for (auto& workflow : load_workflows(call.db(), call.caller.organization_id, limit)) {
-    workflows.push_back(advance_workflow(context, std::move(workflow), false));
-  }
-  return Reply::ok({{"workflows", workflows}});
+  return Reply::ok({{"workflows", load_workflows(call.db(), call.caller.organization_id, limit)}});
 }
 
 Reply resume_workflow(Call& call) {
