@@ -332,6 +332,13 @@ TEST(AuthHostile, DevelopmentAidsShowOnlyDemoAccounts) {
     ASSERT_EQ(stand_in.call("POST", "/auth/v1/recover", {{"email", email}}).status, 200);
     ASSERT_TRUE(stand_in.last_mail(email)["code"].is_string()) << email;
   }
+  // Whoever signs up with someone else's address must not read the code that confirms it.
+  ASSERT_EQ(stand_in
+                .call("POST", "/auth/v1/signup",
+                      {{"email", "tui@kowhai.test"}, {"password", kNewPassword}})
+                .status,
+            200);
+  ASSERT_TRUE(stand_in.last_mail("tui@kowhai.test")["code"].is_string());
   const auto owner = stand_in.signed_in_token(kOwner, std::string(kOwnPassword));
   const auto enrolled = stand_in.call("POST", "/auth/v1/factors", {{"factor_type", "totp"}}, owner);
   ASSERT_EQ(stand_in
@@ -346,9 +353,11 @@ TEST(AuthHostile, DevelopmentAidsShowOnlyDemoAccounts) {
   for (const auto& message : all.body["messages"]) {
     EXPECT_EQ(message["to"], "mere@kowhai.test");
   }
-  const auto to_owner = stand_in.server().get("/dev/outbox?to=" + kOwner);
-  ASSERT_EQ(to_owner.status, 200);
-  EXPECT_TRUE(to_owner.body["messages"].empty());
+  for (const std::string& email : {kOwner, std::string("tui@kowhai.test")}) {
+    const auto to_them = stand_in.server().get("/dev/outbox?to=" + email);
+    ASSERT_EQ(to_them.status, 200);
+    EXPECT_TRUE(to_them.body["messages"].empty()) << email;
+  }
 
   const auto keys = stand_in.server().get("/dev/authenticators");
   ASSERT_EQ(keys.status, 200);
