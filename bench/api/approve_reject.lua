@@ -1,8 +1,8 @@
 -- Decides a different pending approval on every request, approving and rejecting by turns.
 -- The approvals come from ZAVO_BENCH_IDS ("<id> <action digest>" per line); each wrk thread
 -- takes every n-th line so no two threads decide the same approval.
--- At the end prints one line the run script reads:
---   result <requests/s> <p50 ms> <p99 ms> <requests> <non-2xx> <socket errors>
+-- At the end prints the result line of result_line.lua.
+dofile((debug.getinfo(1, "S").source:match("^@(.*/)") or "./") .. "result_line.lua")
 local thread_count = 0
 
 function setup(thread)
@@ -38,14 +38,4 @@ function request()
                       '{"action_digest":"' .. digests[i] .. '"}')
   end
   return wrk.format("POST", path .. "/reject", headers, "{}")
-end
-
-function done(summary, latency, requests)
-  local errors = summary.errors
-  local seconds = summary.duration / 1e6
-  io.write(string.format("result %.1f %.3f %.3f %d %d %d\n",
-    seconds > 0 and summary.requests / seconds or 0,
-    latency:percentile(50) / 1000, latency:percentile(99) / 1000,
-    summary.requests, errors.status,
-    errors.connect + errors.read + errors.write + errors.timeout))
 end

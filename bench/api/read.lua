@@ -1,18 +1,8 @@
 -- A GET of the address wrk was given, signed in when ZAVO_BENCH_TOKEN is set.
--- At the end prints one line the run script reads:
---   result <requests/s> <p50 ms> <p99 ms> <requests> <non-2xx> <socket errors>
+-- At the end prints the result line of result_line.lua.
+dofile((debug.getinfo(1, "S").source:match("^@(.*/)") or "./") .. "result_line.lua")
 wrk.method = "GET"
 local token = os.getenv("ZAVO_BENCH_TOKEN")
 if token ~= nil and token ~= "" then
   wrk.headers["Authorization"] = "Bearer " .. token
-end
-
-function done(summary, latency, requests)
-  local errors = summary.errors
-  local seconds = summary.duration / 1e6
-  io.write(string.format("result %.1f %.3f %.3f %d %d %d\n",
-    seconds > 0 and summary.requests / seconds or 0,
-    latency:percentile(50) / 1000, latency:percentile(99) / 1000,
-    summary.requests, errors.status,
-    errors.connect + errors.read + errors.write + errors.timeout))
 end

@@ -252,6 +252,18 @@ TEST(AuthHostile, SprayingManyAddressesFromOneClientIsStopped) {
       << "other clients are not held up";
 }
 
+TEST(AuthHostile, RightPasswordsFromOneSharedAddressNeverRunOutOfTries) {
+  StandIn stand_in;
+  const std::string office = "127.0.0.5";
+  for (int i = 0; i < auth_service::kClientPasswordTries.most + 5; ++i) {
+    ASSERT_EQ(sign_in_from(stand_in, office, "mere@kowhai.test", std::string(kDemoPassword)).status,
+              200)
+        << i;
+  }
+  EXPECT_EQ(sign_in_from(stand_in, office, "guess@kowhai.test", "whatever it may be").status, 400)
+      << "a wrong try after many right ones is still only wrong";
+}
+
 TEST(AuthHostile, PasswordHashesHoldUpNoOtherCall) {
   StandIn stand_in({.password_iterations = kSlowRounds});
   const auto admin = stand_in.demo_admin_at_aal2();
@@ -358,6 +370,22 @@ TEST(AuthHostile, DevelopmentAidsShowOnlyDemoAccounts) {
     ASSERT_EQ(to_them.status, 200);
     EXPECT_TRUE(to_them.body["messages"].empty()) << email;
   }
+  // The key kept in the data folder opens all mail, as the end-to-end tests read it; a wrong key
+  // of the same length opens nothing more.
+  std::ifstream key_file(stand_in.data_folder() / "outbox.key");
+  std::string outbox_key;
+  std::getline(key_file, outbox_key);
+  ASSERT_EQ(outbox_key.size(), 64u);
+  std::string wrong_key = outbox_key;
+  wrong_key[0] = wrong_key[0] == 'a' ? 'b' : 'a';
+  const auto read_with = [&](const std::string& key) {
+    return stand_in.server().send("GET", "/dev/outbox?to=tui@kowhai.test", "", {}, {},
+                                  {{"X-Outbox-Key", key}});
+  };
+  EXPECT_TRUE(read_with(wrong_key).body["messages"].empty());
+  const auto opened = read_with(outbox_key);
+  ASSERT_EQ(opened.body["messages"].size(), 1u);
+  EXPECT_EQ(opened.body["messages"][0]["code"], stand_in.last_mail("tui@kowhai.test")["code"]);
 
   const auto keys = stand_in.server().get("/dev/authenticators");
   ASSERT_EQ(keys.status, 200);

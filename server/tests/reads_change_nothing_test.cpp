@@ -35,82 +35,55 @@ const std::string kRimuPhysio(demo::kRimuPhysio);
 constexpr std::chrono::milliseconds kOfficeIdle = std::chrono::hours(1);
 constexpr std::chrono::milliseconds kOfficeBusy = 20ms;
 
-// The API server on `folder`, its office working every `office_interval`.
+// The API server on `folder`, its office working every `office_interval`; whatever the office
+// logs is a problem the test reports.
 class Server {
  public:
-  Server(const fs::path& folder, std::chrono::milliseconds office_interval) {
-    app::ApiServerOptions options;
-    options.data_folder = folder;
-    options.office_interval = office_interval;
-    options.log = [this](std::string_view line) {
-      if (line.starts_with("office")) {
-        const std::lock_guard lock(mutex_);
-        office_problems_.emplace_back(line);
-      }
-    };
-    auto created = app::ApiServer::create(std::move(options));
-    if (auto* problem = std::get_if<app::StartProblem>(&created)) {
-      throw std::runtime_error(problem->message);
-    }
-    server_ = std::move(std::get<std::unique_ptr<app::ApiServer>>(created));
-    const auto port = server_->bind("127.0.0.1", 0);
-    if (!port) {
-      throw std::runtime_error("cannot bind a loopback port");
-    }
-    port_ = *port;
-    thread_ = std::thread([this] { server_->run(); });
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!server_->is_running()) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        throw std::runtime_error("the server did not start listening");
-      }
-      std::this_thread::sleep_for(1ms);
-    }
-  }
+  Server(const fs::path& folder, std::chrono::milliseconds office_interval)
+      : server_(options(folder, office_interval, office_problems_)) {}
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
   ~Server() {
-    server_->stop();
-    thread_.join();
-    EXPECT_TRUE(office_problems_.empty()) << office_problems_.front();
+    const std::lock_guard lock(office_problems_->mutex);
+    EXPECT_TRUE(office_problems_->lines.empty()) << office_problems_->lines.front();
   }
 
   JsonReply get(const std::string& path, const std::string& token) const {
-    httplib::Client client("127.0.0.1", port_);
-    return reply_of(client.Get(path.c_str(), {{"Authorization", "Bearer " + token}}));
+    return server_.get(path, token);
   }
   JsonReply post(const std::string& path, const std::string& token, const json& body = json(),
                  const httplib::Headers& extra = {}) const {
-    httplib::Client client("127.0.0.1", port_);
-    httplib::Headers headers = extra;
-    if (!token.empty()) {
-      headers.emplace("Authorization", "Bearer " + token);
-    }
-    const std::string text = body.is_null() ? std::string() : body.dump();
-    return reply_of(client.Post(path.c_str(), headers, text, "application/json"));
+    return server_.send("POST", path, body.is_null() ? std::string() : body.dump(), token, {},
+                        extra);
   }
   std::string login(const std::string& user_id, const std::string& organization_id) const {
-    const auto reply =
-        post("/v1/dev/login", {}, {{"user_id", user_id}, {"organization_id", organization_id}});
-    if (reply.status != 200) {
-      throw std::runtime_error("development sign-in failed: " + reply.body.dump());
-    }
-    return reply.body["access_token"].get<std::string>();
+    return server_.dev_login(user_id, organization_id);
   }
 
  private:
-  static JsonReply reply_of(const httplib::Result& result) {
-    if (!result) {
-      throw std::runtime_error("the server did not answer");
-    }
-    return {result->status, json::parse(result->body, nullptr, false), result->headers};
+  struct Problems {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+  };
+
+  static app::ApiServerOptions options(const fs::path& folder,
+                                       std::chrono::milliseconds office_interval,
+                                       const std::shared_ptr<Problems>& problems) {
+    app::ApiServerOptions options;
+    options.data_folder = folder;
+    options.office_interval = office_interval;
+    options.log = [problems](std::string_view line) {
+      if (line.starts_with("office")) {
+        const std::lock_guard lock(problems->mutex);
+        problems->lines.emplace_back(line);
+      }
+    };
+    return options;
   }
 
-  std::unique_ptr<app::ApiServer> server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex mutex_;
-  std::vector<std::string> office_problems_;
+  // Made before the server, whose log writes into it.
+  std::shared_ptr<Problems> office_problems_ = std::make_shared<Problems>();
+  TestServer server_;
 };
 
 // Table name to its rows, each row its values joined, sorted.

@@ -1,4 +1,5 @@
-import { rmSync } from 'node:fs';
+import { readFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
 import type { TestProject } from 'vitest/node';
 import { buildConsole, serveConsole, startApiServer } from './harness';
 
@@ -6,6 +7,8 @@ declare module 'vitest' {
   export interface ProvidedContext {
     apiUrl: string;
     consoleUrl: string;
+    /** Opens the server's whole outbox, not only the demo accounts' mail. */
+    outboxKey: string;
   }
 }
 
@@ -24,6 +27,7 @@ export default async function setup(project: TestProject) {
   }
   project.provide('apiUrl', api.url);
   project.provide('consoleUrl', site.url);
+  project.provide('outboxKey', readFileSync(join(api.dataDir, 'outbox.key'), 'utf8').trim());
   return async () => {
     await site?.stop();
     await api.stop();

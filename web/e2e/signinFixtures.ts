@@ -1,5 +1,5 @@
 import { createHmac } from 'node:crypto';
-import { expect } from 'vitest';
+import { expect, inject } from 'vitest';
 import type { Page } from 'playwright-core';
 import { launchBrowser, type Browser } from './harness';
 
@@ -24,7 +24,9 @@ export async function mailedCode(apiUrl: string, email: string): Promise<string>
   let code = '';
   await expect
     .poll(async () => {
-      const reply = await fetch(`${apiUrl}/dev/outbox?to=${encodeURIComponent(email)}`);
+      const reply = await fetch(`${apiUrl}/dev/outbox?to=${encodeURIComponent(email)}`, {
+        headers: { 'X-Outbox-Key': inject('outboxKey') },
+      });
       const { messages } = (await reply.json()) as { messages: { to: string; code: string }[] };
       code = messages.find((message) => message.to === email)?.code ?? '';
       return code;

@@ -19,7 +19,9 @@ void register_factor_routes(http::Router& router, std::shared_ptr<const SecretBo
 // The Google road answers with pages and redirects instead of JSON.
 void register_google_routes(http::Router& router, std::shared_ptr<const ApiPeople> people);
 // Development aids, only while development sign-in is on: the mail to demo accounts and the demo
-// authenticator keys. Neither tells anything of any other account.
-void register_dev_routes(http::Router& router, std::shared_ptr<const SecretBox> box);
+// authenticator keys. Neither tells anything of any other account, except to a request that
+// carries the outbox key (kept in the data folder) in `X-Outbox-Key`: that one reads all mail.
+void register_dev_routes(http::Router& router, std::shared_ptr<const SecretBox> box,
+                         std::string outbox_key);
 
 }  // namespace zavo::auth_service

@@ -27,6 +27,13 @@ std::optional<std::string> prepare_stand_in_settings(settings::ServerSettings& s
     }
     settings.auth_stand_in.sealing_key = std::get<std::string>(key);
   }
+  if (settings.development_sign_in && settings.auth_stand_in.outbox_key.empty()) {
+    auto key = auth::load_server_key(std::nullopt, data_folder / "outbox.key");
+    if (auto* problem = std::get_if<auth::KeyProblem>(&key)) {
+      return problem->message;
+    }
+    settings.auth_stand_in.outbox_key = std::get<std::string>(key);
+  }
   return std::nullopt;
 }
 
@@ -65,7 +72,7 @@ void register_stand_in_routes(http::Router& router, const settings::ServerSettin
   register_factor_routes(router, box);
   register_google_routes(router, shared_people);
   if (settings.development_sign_in) {
-    register_dev_routes(router, box);
+    register_dev_routes(router, box, settings.auth_stand_in.outbox_key);
   }
 }
 bool session_still_signed_in(store::Connection& db, const auth::Claims& claims) {

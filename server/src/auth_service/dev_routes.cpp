@@ -1,3 +1,5 @@
+#include <openssl/crypto.h>
+
 #include "auth_service/auth_routes.h"
 #include "auth_service/factor_store.h"
 #include "auth_service/outbox.h"
@@ -41,9 +43,14 @@ nlohmann::json demo_authenticators(store::Connection& db, const SecretBox& box) 
 
 }  // namespace
 
-void register_dev_routes(http::Router& router, std::shared_ptr<const SecretBox> box) {
-  router.get("/dev/outbox", auth::Access::open, [](Call& call) {
-    return Reply::ok(demo_outbox_messages(call.db(), call.query("to")));
+void register_dev_routes(http::Router& router, std::shared_ptr<const SecretBox> box,
+                         std::string outbox_key) {
+  router.get("/dev/outbox", auth::Access::open, [outbox_key = std::move(outbox_key)](Call& call) {
+    const auto given = call.header("X-Outbox-Key").value_or("");
+    const bool opens = !outbox_key.empty() && given.size() == outbox_key.size() &&
+                       CRYPTO_memcmp(given.data(), outbox_key.data(), given.size()) == 0;
+    return Reply::ok(outbox_messages(
+        call.db(), opens ? OutboxReach::everyone : OutboxReach::demo_accounts, call.query("to")));
   });
   router.get("/dev/authenticators", auth::Access::open,
              [box](Call& call) { return Reply::ok(demo_authenticators(call.db(), *box)); });

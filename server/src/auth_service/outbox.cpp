@@ -21,12 +21,15 @@ void send_mail(store::Connection& db, const Mail& mail, store::TimePoint now) {
       .run();
 }
 
-nlohmann::json demo_outbox_messages(store::Connection& db, const std::optional<std::string>& to) {
+nlohmann::json outbox_messages(store::Connection& db, OutboxReach reach,
+                               const std::optional<std::string>& to) {
   auto rows = db.prepare(
       "SELECT o.recipient, o.subject, o.body, o.code, o.sent_at FROM auth_outbox o "
-      "JOIN auth_accounts a ON a.email = o.recipient AND a.demo = 1 "
-      "WHERE ?1 IS NULL OR o.recipient = ?1 ORDER BY o.seq DESC LIMIT ?2");
-  rows.bind(1, to ? std::optional(normalise_email(*to)) : std::nullopt).bind(2, kListedMessages);
+      "WHERE (?1 IS NULL OR o.recipient = ?1) AND (?3 OR EXISTS (SELECT 1 FROM auth_accounts a "
+      "WHERE a.email = o.recipient AND a.demo = 1)) ORDER BY o.seq DESC LIMIT ?2");
+  rows.bind(1, to ? std::optional(normalise_email(*to)) : std::nullopt)
+      .bind(2, kListedMessages)
+      .bind(3, reach == OutboxReach::everyone);
   nlohmann::json messages = nlohmann::json::array();
   while (rows.step()) {
     messages.push_back({{"to", rows.text(0)},

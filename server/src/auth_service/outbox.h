@@ -19,8 +19,12 @@ struct Mail {
 };
 
 void send_mail(store::Connection& db, const Mail& mail, store::TimePoint now);
-// {"messages": [...]} sent to demo accounts, newest first, optionally only those to one address.
-// Mail to anyone else stays unread here: it may carry a code that opens a real person's account.
-nlohmann::json demo_outbox_messages(store::Connection& db, const std::optional<std::string>& to);
+enum class OutboxReach { demo_accounts, everyone };
+
+// {"messages": [...]}, newest first, optionally only those to one address. Without the outbox
+// key only mail to demo accounts is read: other mail may carry a code that opens a real
+// person's account.
+nlohmann::json outbox_messages(store::Connection& db, OutboxReach reach,
+                               const std::optional<std::string>& to);
 
 }  // namespace zavo::auth_service

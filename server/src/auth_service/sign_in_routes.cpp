@@ -64,6 +64,7 @@ Reply password_grant(http::StagedCall& staged, HashPool& hashes, store::TimePoin
       return invalid_credentials();
     }
     forget_events(call.db(), account_key);
+    uncount_event(call.db(), client_key, now);
     if (!account->email_confirmed_at) {
       return auth_error(400, "email_not_confirmed", "Email not confirmed.");
     }

@@ -49,6 +49,14 @@ void count_event(store::Connection& db, std::string_view key, Limit limit, store
       .run();
 }
 
+void uncount_event(store::Connection& db, std::string_view key, store::TimePoint now) {
+  db.prepare(
+        "UPDATE auth_throttle SET count = count - 1 WHERE key = ? AND count > 0 AND "
+        "window_ends_at > ?")
+      .bind_all(key, store::iso_utc(now))
+      .run();
+}
+
 void forget_events(store::Connection& db, std::string_view key) {
   db.prepare("DELETE FROM auth_throttle WHERE key = ?").bind_all(key).run();
 }

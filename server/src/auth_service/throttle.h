@@ -18,8 +18,9 @@ struct Limit {
 // Password tries of one account from one client: a stranger's failures elsewhere never hold the
 // owner up.
 inline constexpr Limit kWrongPasswords{5, std::chrono::minutes(15)};
-// Password tries and sign-ups of one client, whatever the address: each costs a password hash,
-// and spraying many addresses is slowed here.
+// Wrong password tries and sign-ups of one client, whatever the address: each costs a password
+// hash, and spraying many addresses is slowed here. A right password is taken back, so an office
+// whose staff share one address is never held up by signing in.
 inline constexpr Limit kClientPasswordTries{30, std::chrono::minutes(15)};
 inline constexpr Limit kWrongCodes{5, std::chrono::minutes(10)};
 inline constexpr Limit kWrongAppCodes{5, std::chrono::minutes(5)};
@@ -30,6 +31,8 @@ bool limit_reached(store::Connection& db, std::string_view key, Limit limit, sto
 // Counts one event, and drops a few rows whose window has passed, so the table holds only recent
 // keys however many are guessed.
 void count_event(store::Connection& db, std::string_view key, Limit limit, store::TimePoint now);
+// Takes back one event of the key's current window: a try that turned out right.
+void uncount_event(store::Connection& db, std::string_view key, store::TimePoint now);
 void forget_events(store::Connection& db, std::string_view key);
 
 }  // namespace zavo::auth_service

@@ -33,12 +33,25 @@ httplib::Headers with_caller(httplib::Headers headers, const std::string& token,
 
 }  // namespace
 
-TestServer::TestServer(const std::filesystem::path& data_folder,
-                       settings::ServerSettings settings) {
+namespace {
+
+app::ApiServerOptions options_for(const std::filesystem::path& data_folder,
+                                  settings::ServerSettings settings) {
   app::ApiServerOptions options;
   options.data_folder = data_folder;
   options.settings = std::move(settings);
-  options.log = [](std::string_view) {};
+  return options;
+}
+
+}  // namespace
+
+TestServer::TestServer(const std::filesystem::path& data_folder, settings::ServerSettings settings)
+    : TestServer(options_for(data_folder, std::move(settings))) {}
+
+TestServer::TestServer(app::ApiServerOptions options) {
+  if (!options.log) {
+    options.log = [](std::string_view) {};
+  }
   auto created = app::ApiServer::create(std::move(options));
   if (auto* problem = std::get_if<app::StartProblem>(&created)) {
     throw std::runtime_error(problem->message);

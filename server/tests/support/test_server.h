@@ -24,6 +24,8 @@ class TestServer {
  public:
   explicit TestServer(const std::filesystem::path& data_folder,
                       settings::ServerSettings settings = {});
+  // With every option given; a server without a log sink of its own logs nothing.
+  explicit TestServer(app::ApiServerOptions options);
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
   ~TestServer();
