@@ -38,6 +38,14 @@ describe('offline', () => {
     await page.emulateMedia({ colorScheme: 'light' });
     expect(await backgroundOf(page)).toBe('rgb(255, 255, 255)');
 
+    // Each press loads the page again, the second as much as the first.
+    for (const press of [1, 2]) {
+      await page.evaluate((mark) => Object.assign(window, { pressMark: mark }), press);
+      await page.getByRole('button', { name: 'Try again' }).click();
+      await expect.poll(() => page.evaluate(() => 'pressMark' in window).catch(() => true)).toBe(false);
+      await expect.poll(() => page.getByRole('heading', { name: "You're offline" }).count()).toBe(1);
+    }
+
     await context.setOffline(false);
     await page.getByRole('button', { name: 'Try again' }).click();
     await expect.poll(() => page.locator('#root').count()).toBe(1);

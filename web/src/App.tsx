@@ -24,6 +24,8 @@ export function App() {
   const [auth, setAuth] = useState<SupabaseAuth | null>(null);
   const [me, setMe] = useState<Profile | null>(null);
   const [openFailure, setOpenFailure] = useState('');
+  // A new card for every sign-out, so none is left on a stage of a session that has ended.
+  const [cardRound, setCardRound] = useState(0);
 
   useEffect(() => {
     let live = true;
@@ -51,6 +53,7 @@ export function App() {
     api.me().then(setMe, (error: unknown) => {
       // The sign-in worked but the console cannot open for this user: start again from the card.
       void signOut(auth);
+      setCardRound((round) => round + 1);
       setOpenFailure(`ZAVO ONE could not open: ${failureMessage(error)}`);
     });
   }, [auth]);
@@ -71,7 +74,7 @@ export function App() {
   if (!me) {
     return (
       <>
-        <SignInScreen config={start.config} auth={auth} onSignedIn={onSignedIn} />
+        <SignInScreen key={cardRound} config={start.config} auth={auth} onSignedIn={onSignedIn} />
         {openFailure && (
           <p role="alert" className="toast bad open-failure">
             {openFailure}

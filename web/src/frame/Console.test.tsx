@@ -166,7 +166,7 @@ describe('the console frame', { timeout: 20_000 }, () => {
     mocked.today.mockResolvedValue(todayReply({ next_action: { target: 'draft', label: 'Draft 2 follow-ups' } }));
     await openConsole(viewer, '#today');
     expect(await screen.findByRole('button', { name: 'Draft 2 follow-ups' })).toBeDisabled();
-    expect(screen.getByText('You are an viewer')).toBeInTheDocument();
+    expect(screen.getByText('You are a viewer')).toBeInTheDocument();
     act(() => {
       window.location.hash = '#calls';
       window.dispatchEvent(new HashChangeEvent('hashchange'));

@@ -61,6 +61,7 @@ export function PageView(props: PageViewProps) {
           calls={data.calls}
           summary={data.callsSummary}
           quen={connectionOf(data.connections, 'quen')}
+          loaded={shared.loadCount > 0}
           canOperate={canOperate}
           busy={busy}
           onImport={() => void actions.importCalls()}

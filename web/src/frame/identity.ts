@@ -10,8 +10,9 @@ export function initialsOf(name: string): string {
     .join('');
 }
 
+/** "You are an admin", "You are a viewer": the article follows the role's first sound. */
 export function roleLine(me: Pick<Profile, 'role'>): string {
-  return me.role === 'admin' ? 'You are an admin' : `You are an ${me.role}`;
+  return `You are ${/^[aeiou]/i.test(me.role) ? 'an' : 'a'} ${me.role}`;
 }
 
 export function safetyNote(liveActions: readonly string[] | undefined): string {

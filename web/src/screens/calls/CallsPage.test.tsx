@@ -26,6 +26,7 @@ function renderCalls(over: Partial<CallsPageProps> = {}) {
     calls: reply.calls,
     summary: reply.summary,
     quen: PHONE,
+    loaded: true,
     canOperate: true,
     busy: false,
     onImport: vi.fn(),
@@ -76,6 +77,13 @@ describe('CallsPage', () => {
     expect(screen.getByText('0 imported')).toBeInTheDocument();
     expect(screen.queryByText(/not drafted yet/)).not.toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Draft follow-ups' })).toBeDisabled();
+  });
+
+  test('before the first load it says Loading, not that there are no calls', () => {
+    renderCalls({ calls: [], summary: null, quen: null, loaded: false });
+    expect(screen.getByRole('status')).toHaveTextContent('Loading');
+    expect(screen.queryByText(/No calls yet/)).not.toBeInTheDocument();
+    expect(screen.queryByText(/imported/)).not.toBeInTheDocument();
   });
 
   test('the toolbar says where the calls come from', () => {

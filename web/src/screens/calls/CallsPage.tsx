@@ -7,6 +7,8 @@ export interface CallsPageProps {
   calls: ConsoleCall[];
   summary: CallsReply['summary'] | null;
   quen: Connection | null;
+  /** False until the first complete load: until then no count or empty text is true yet. */
+  loaded: boolean;
   canOperate: boolean;
   busy: boolean;
   onImport: () => void;
@@ -14,7 +16,7 @@ export interface CallsPageProps {
 }
 
 /** The Calls page: the import and drafting buttons over the table of calls. */
-export function CallsPage({ calls, summary, quen, canOperate, busy, onImport, onDraftFollowUps }: CallsPageProps) {
+export function CallsPage({ calls, summary, quen, loaded, canOperate, busy, onImport, onDraftFollowUps }: CallsPageProps) {
   const ready = summary?.ready_to_draft ?? 0;
   return (
     <div className="calls-page">
@@ -35,7 +37,7 @@ export function CallsPage({ calls, summary, quen, canOperate, busy, onImport, on
       {quen?.last_sync_status === 'failed' && quen.last_sync_error && (
         <p className="toast bad" role="alert">{`Last import failed: ${quen.last_sync_error}`}</p>
       )}
-      <CallsTable calls={calls} summary={summary} quen={quen} />
+      <CallsTable calls={calls} summary={summary} quen={quen} loaded={loaded} />
     </div>
   );
 }

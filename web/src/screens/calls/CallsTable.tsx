@@ -16,6 +16,7 @@ export interface CallsTableProps {
   calls: ConsoleCall[];
   summary: CallsReply['summary'] | null;
   quen: Connection | null;
+  loaded: boolean;
 }
 
 function sourceLine(summary: CallsReply['summary'] | null, quen: Connection | null): string {
@@ -61,7 +62,7 @@ function CallRow({ call }: { call: ConsoleCall }) {
 }
 
 /** Every imported call with what happens next, in three views. */
-export function CallsTable({ calls, summary, quen }: CallsTableProps) {
+export function CallsTable({ calls, summary, quen, loaded }: CallsTableProps) {
   const [tab, setTab] = useState<Tab>('all');
   const tabButtons = useRef<(HTMLButtonElement | null)[]>([]);
   const shown = calls.filter(TABS.find((entry) => entry.id === tab)!.keep);
@@ -98,11 +99,15 @@ export function CallsTable({ calls, summary, quen }: CallsTableProps) {
         ))}
       </div>
       <div className="calls-toolbar small">
-        <span className="muted">{sourceLine(summary, quen)}</span>
+        {loaded && <span className="muted">{sourceLine(summary, quen)}</span>}
         {summary && <span className="faint">{`${summary.ready_to_draft ?? 0} not drafted yet`}</span>}
       </div>
       <div id="calls-view" role="tabpanel" aria-labelledby={`calls-tab-${tab}`}>
-        {calls.length === 0 ? (
+        {!loaded ? (
+          <p className="muted small" role="status">
+            Loading
+          </p>
+        ) : calls.length === 0 ? (
           <p className="empty">
             No calls yet. Each call your receptionist answers shows up here by itself, with what to do next. Want to hear
             it first? <a href="#practice">Try a practice call</a>.
