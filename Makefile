@@ -3,7 +3,7 @@ SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
 JOBS ?= 2
 
-.PHONY: all setup web cpp fuzz build test run bench clean
+.PHONY: all setup web cpp fuzz build test run bench package clean
 
 all: build
 
@@ -31,6 +31,10 @@ run: build
 
 bench: build
 	@for script in bench/*/run bench/*/run.sh; do [ -x "$$script" ] || continue; echo "=== $$script"; "$$script"; done
+
+# build/package/zavo-one_<version>_<arch>.deb from the release build of the shell.
+package: build
+	@cmake --build build --target zavo-one-deb
 
 clean:
 	rm -rf build web/dist
