@@ -1,5 +1,10 @@
-// payment_allowed against a plain model of its five rules. The input's first byte picks a
-// prefix so that the fuzzer reaches the deeper rules quickly; the rest is appended.
+// payment_allowed against the browser's own reading of the address (url_model.hpp) and plain
+// models of its text rules (text_model.hpp). Whatever the check accepts must open one of the
+// two payment hosts, with no userinfo and no port, and be valid UTF-8 free of white space,
+// double quotes and angle brackets. After a payment host and "/", the check must accept exactly
+// when something follows and the text rules hold.
+//
+// The input's first byte picks a start and its second an end; the rest goes between them.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -7,42 +12,39 @@
 
 #include "core/payment.hpp"
 #include "text_model.hpp"
+#include "url_model.hpp"
 
 namespace {
 
 const zavo::core::PaymentHosts HOSTS{"checkout.stripe.com", "billing.stripe.com"};
 
-constexpr std::string_view PREFIXES[] = {
+constexpr std::string_view STARTS[] = {
     "",
     "https://",
     "https://checkout.stripe.com",
     "https://billing.stripe.com/",
     "https://checkout.stripe.com/c/pay?",
 };
+constexpr std::string_view ENDS[] = {
+    "",
+    "checkout.stripe.com/c/pay",
+    "/c/pay",
+    ".stripe.com/p/session",
+};
 
-bool model(std::string_view url) {
-  if (url.substr(0, 8) != "https://") {
+bool opens_a_payment_host(std::string_view address) {
+  const std::optional<zavo::fuzz::Url> url = zavo::fuzz::parse_url(address);
+  return url && url->scheme == "https" && !url->userinfo && !url->port && url->domain &&
+         (*url->domain == HOSTS.checkout || *url->domain == HOSTS.billing_portal);
+}
+
+bool follows_the_text_rules(std::string_view text) {
+  if (!zavo::fuzz::valid_utf8(text)) {
     return false;
   }
-  const std::string_view after_scheme = url.substr(8);
-  std::string_view host = after_scheme;
-  bool has_path_character = false;
-  for (std::size_t i = 0; i < after_scheme.size(); ++i) {
-    if (after_scheme[i] == '/') {
-      host = after_scheme.substr(0, i);
-      has_path_character = i + 1 < after_scheme.size();
-      break;
-    }
-  }
-  if (host != "checkout.stripe.com" && host != "billing.stripe.com") {
-    return false;
-  }
-  if (!has_path_character || !zavo::fuzz::valid_utf8(url)) {
-    return false;
-  }
-  for (std::size_t i = 0; i < url.size(); ++i) {
-    if (url[i] == '"' || url[i] == '<' || url[i] == '>' ||
-        zavo::fuzz::white_space_length(url, i) > 0) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"' || text[i] == '<' || text[i] == '>' ||
+        zavo::fuzz::white_space_length(text, i) > 0) {
       return false;
     }
   }
@@ -52,13 +54,23 @@ bool model(std::string_view url) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) {
+  if (size < 2) {
     return 0;
   }
-  const std::string url = std::string(PREFIXES[data[0] % std::size(PREFIXES)]) +
-                          std::string(reinterpret_cast<const char*>(data + 1), size - 1);
-  if (zavo::core::payment_allowed(url, HOSTS) != model(url)) {
+  const std::string url = std::string(STARTS[data[0] % std::size(STARTS)]) +
+                          std::string(reinterpret_cast<const char*>(data + 2), size - 2) +
+                          std::string(ENDS[data[1] % std::size(ENDS)]);
+
+  const bool accepted = zavo::core::payment_allowed(url, HOSTS);
+  if (accepted && !(opens_a_payment_host(url) && follows_the_text_rules(url))) {
     std::abort();
+  }
+  for (const std::string& host : {HOSTS.checkout, HOSTS.billing_portal}) {
+    const std::string page_start = "https://" + host + "/";
+    if (url.starts_with(page_start) &&
+        accepted != (url.size() > page_start.size() && follows_the_text_rules(url))) {
+      std::abort();
+    }
   }
   return 0;
 }

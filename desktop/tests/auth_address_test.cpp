@@ -22,7 +22,7 @@ void PrintTo(const AddressCase& c, std::ostream* out) {
 
 class SignInAddress : public testing::TestWithParam<AddressCase> {};
 
-TEST_P(SignInAddress, FollowsTheSixRules) {
+TEST_P(SignInAddress, IsAllowedOnlyWhenEveryRuleHolds) {
   EXPECT_EQ(allowed(GetParam().address, AUTH_DOMAIN), GetParam().allowed) << GetParam().address;
 }
 
@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         // "provider=google" may stand anywhere in the address, even outside the query.
         AddressCase{"https://abcd.supabase.co/auth/v1/authorize?provider=github#provider=google",
                     true},
+        AddressCase{"https://abcd-1.x2.supabase.co/auth/v1/authorize?provider=google", true},
         // A host that is only the suffix is as long as it and passes.
         AddressCase{"https://.supabase.co/auth/v1/authorize?provider=google", true},
         AddressCase{"http://abcd.supabase.co/auth/v1/authorize?provider=google", false},
@@ -59,6 +60,28 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"https://abcd.supabase.co.evil.example/auth/v1/authorize?provider=google",
                     false},
         AddressCase{"https://abcd.supabase.co?provider=google", false},
+        // Browsers end the host at the first "\", "?" or "#": these open evil.example.
+        AddressCase{R"(https://evil.example\.supabase.co/auth/v1/authorize?provider=google)",
+                    false},
+        AddressCase{"https://evil.example?.supabase.co/auth/v1/authorize?provider=google", false},
+        AddressCase{"https://evil.example#.supabase.co/auth/v1/authorize?provider=google", false},
+        // Other parsers read a user name before the "@" here, and evil.example as the host.
+        AddressCase{R"(https://abcd.supabase.co\@evil.example/auth/v1/authorize?provider=google)",
+                    false},
+        // "\" is a path separator to browsers, but only "/" may end the host.
+        AddressCase{R"(https://abcd.supabase.co\auth/v1/authorize?provider=google)", false},
+        AddressCase{"https://abcd.supabase.co#/auth/v1/authorize?provider=google", false},
+        // Escapes, ports and white space in the host.
+        AddressCase{"https://evil.example%2F.supabase.co/auth/v1/authorize?provider=google", false},
+        AddressCase{"https://evil.example%5C.supabase.co/auth/v1/authorize?provider=google", false},
+        AddressCase{"https://ab%63d.supabase.co/auth/v1/authorize?provider=google", false},
+        AddressCase{"https://evil.example:443.supabase.co/auth/v1/authorize?provider=google",
+                    false},
+        AddressCase{"https://abcd.supabase.co:/auth/v1/authorize?provider=google", false},
+        AddressCase{"https://evil.example .supabase.co/auth/v1/authorize?provider=google", false},
+        AddressCase{"https://abcd.supa\tbase.co/auth/v1/authorize?provider=google", false},
+        AddressCase{"https://[::1].supabase.co/auth/v1/authorize?provider=google", false},
+        AddressCase{"https:///abcd.supabase.co/auth/v1/authorize?provider=google", false},
         AddressCase{"https://abcd.supabase.co", false}, AddressCase{"https://", false},
         AddressCase{"", false}));
 

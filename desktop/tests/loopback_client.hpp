@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -93,6 +94,12 @@ class Client {
     }
   }
 
+  // True when the receiver has written or closed within the wait.
+  bool readable_within(std::chrono::milliseconds wait) const {
+    pollfd watched{.fd = fd_, .events = POLLIN, .revents = 0};
+    return ::poll(&watched, 1, static_cast<int>(wait.count())) > 0;
+  }
+
   // Everything the receiver writes until it closes the connection.
   std::string read_all() const {
     std::string received;
@@ -122,6 +129,36 @@ inline std::string visit(std::uint16_t port, std::string_view request) {
 inline std::string get_request(std::string_view target) {
   return "GET " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 }
+
+// A client that sends a never-ending request one byte every 10 ms until it is destroyed or
+// the receiver answers or closes.
+class DrippingClient {
+ public:
+  explicit DrippingClient(std::uint16_t port) : client_(port), thread_([this] { drip(); }) {}
+  ~DrippingClient() {
+    stop_ = true;
+    thread_.join();
+  }
+  DrippingClient(const DrippingClient&) = delete;
+  DrippingClient& operator=(const DrippingClient&) = delete;
+
+  bool connected() const { return client_.connected(); }
+
+ private:
+  void drip() {
+    const std::string request = "GET /slow HTTP/1.1\r\nX-Slow: " + std::string(100'000, 'a');
+    for (const char byte : request) {
+      if (stop_ || client_.readable_within(std::chrono::milliseconds(10))) {
+        return;
+      }
+      client_.send(std::string_view(&byte, 1));
+    }
+  }
+
+  Client client_;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
 
 // An opener that records the addresses it was given and then, like a browser coming back
 // from Google, visits the receiver with the given requests, one after the other.

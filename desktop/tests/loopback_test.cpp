@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +65,7 @@ TEST(LoopbackReceiver, ShippedValues) {
   EXPECT_EQ(shipped.sign_in_timeout, 300s);
   EXPECT_EQ(shipped.connection_timeout, 5s);
   EXPECT_EQ(CONNECTION_BUFFER_SIZE, 8192U);
+  EXPECT_EQ(CONNECTION_LIMIT, 64U);
   EXPECT_EQ(NOT_FOUND_REPLY, NOT_FOUND);
   EXPECT_EQ(NOT_FOUND.size(), 64U);
 }
@@ -122,6 +125,124 @@ TEST(LoopbackReceiver, SurvivesSilentGarbageAndOversizedClients) {
   const SignInOutcome result = outcome.get();
   ASSERT_TRUE(std::holds_alternative<std::string>(result));
   EXPECT_EQ(std::get<std::string>(result), "/?code=" + std::string(8192 - 11, 'c'));
+}
+
+TEST(LoopbackReceiver, AssemblesARequestThatArrivesInPieces) {
+  const ReceiverSettings settings = quick_settings();
+  test::RecordingOpener opener;
+  auto outcome = std::async(std::launch::async, [&] { return receive(opener, settings); });
+  while (opener.opened().empty()) {
+    std::this_thread::sleep_for(5ms);
+  }
+  const test::Client browser(settings.port);
+  for (const std::string_view piece :
+       {"GET /?co", "de=in-pieces HTTP/1.1\r\n", "Host: x\r\n\r\n"}) {
+    browser.send(piece);
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(browser.read_all(), expected_callback_reply());
+  EXPECT_EQ(outcome.get(), SignInOutcome{"/?code=in-pieces"});
+}
+
+// A deadline counted from acceptance, not from the last byte, so sending slowly buys nothing.
+TEST(LoopbackReceiver, AClientThatDripsItsRequestIsAnsweredAtItsDeadline) {
+  const ReceiverSettings settings = quick_settings();
+  test::RecordingOpener opener;
+  auto outcome = std::async(std::launch::async, [&] { return receive(opener, settings); });
+  while (opener.opened().empty()) {
+    std::this_thread::sleep_for(5ms);
+  }
+  {
+    const test::Client slow(settings.port);
+    const std::string request = "GET /slow HTTP/1.1\r\nX-Slow: " + std::string(1000, 'a');
+    std::size_t sent = 0;
+    while (sent < request.size() && !slow.readable_within(10ms)) {
+      slow.send(request.substr(sent++, 1));
+    }
+    EXPECT_LT(sent, request.size());
+    EXPECT_EQ(slow.read_all(), NOT_FOUND);
+  }
+  EXPECT_EQ(test::visit(settings.port, test::get_request("/?code=after")),
+            expected_callback_reply());
+  EXPECT_EQ(outcome.get(), SignInOutcome{"/?code=after"});
+}
+
+TEST(LoopbackReceiver, AtTheLimitTheOldestConnectionMakesRoomForTheNewest) {
+  ReceiverSettings settings = quick_settings();
+  settings.connection_timeout = CONNECTION_TIMEOUT;
+  settings.sign_in_timeout = 10s;
+  test::RecordingOpener opener;
+  auto outcome = std::async(std::launch::async, [&] { return receive(opener, settings); });
+  while (opener.opened().empty()) {
+    std::this_thread::sleep_for(5ms);
+  }
+  std::vector<std::unique_ptr<test::Client>> idle;
+  for (std::size_t i = 0; i < CONNECTION_LIMIT; ++i) {
+    idle.push_back(std::make_unique<test::Client>(settings.port));
+    ASSERT_TRUE(idle.back()->connected());
+  }
+
+  const test::Client browser(settings.port);
+  // Dropped unanswered, long before its deadline would have brought "not found".
+  EXPECT_EQ(idle.front()->read_all(), "");
+  EXPECT_FALSE(idle[1]->readable_within(0ms));
+  browser.send(test::get_request("/?code=newest"));
+  EXPECT_EQ(browser.read_all(), expected_callback_reply());
+  EXPECT_EQ(outcome.get(), SignInOutcome{"/?code=newest"});
+}
+
+// Raises the soft limit on open files up to the hard limit when it is below what is needed.
+bool allow_open_files(rlim_t needed) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+    return false;
+  }
+  if (limit.rlim_cur >= needed) {
+    return true;
+  }
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < needed) {
+    return false;
+  }
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : limit.rlim_max;
+  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+// Local programs that open connections and send nothing, or a byte at a time, must not keep
+// the browser's callback waiting: with one connection served at a time, each idle one held the
+// receiver for the whole connection time-out.
+TEST(LoopbackReceiver, AnswersTheCallbackWithinASecondWhileIdleAndDrippingClientsHoldOn) {
+  constexpr std::size_t IDLE_CLIENTS = 1000;
+  constexpr std::size_t DRIPPING_CLIENTS = 4;
+  ASSERT_TRUE(allow_open_files(IDLE_CLIENTS + DRIPPING_CLIENTS + CONNECTION_LIMIT + 100))
+      << "The hard limit on open files is too low for this test.";
+  ReceiverSettings settings = quick_settings();
+  settings.connection_timeout = CONNECTION_TIMEOUT;
+  settings.sign_in_timeout = 20s;
+  test::RecordingOpener opener;
+  auto outcome = std::async(std::launch::async, [&] { return receive(opener, settings); });
+  while (opener.opened().empty()) {
+    std::this_thread::sleep_for(5ms);
+  }
+
+  std::vector<std::unique_ptr<test::Client>> idle;
+  for (std::size_t i = 0; i < IDLE_CLIENTS; ++i) {
+    idle.push_back(std::make_unique<test::Client>(settings.port));
+    ASSERT_TRUE(idle.back()->connected());
+  }
+  std::vector<std::unique_ptr<test::DrippingClient>> dripping;
+  for (std::size_t i = 0; i < DRIPPING_CLIENTS; ++i) {
+    dripping.push_back(std::make_unique<test::DrippingClient>(settings.port));
+    ASSERT_TRUE(dripping.back()->connected());
+  }
+  std::this_thread::sleep_for(100ms);
+
+  const auto start = Clock::now();
+  const std::string reply = test::visit(settings.port, test::get_request("/?code=through"));
+  const SignInOutcome result = outcome.get();
+  const auto took = Clock::now() - start;
+  EXPECT_EQ(reply, expected_callback_reply());
+  EXPECT_EQ(result, SignInOutcome{"/?code=through"});
+  EXPECT_LT(took, 1s);
 }
 
 TEST(LoopbackReceiver, CallbackWithInvalidUtf8ComesBackAsValidText) {

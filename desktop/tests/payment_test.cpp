@@ -24,7 +24,7 @@ void PrintTo(const AddressCase& c, std::ostream* out) {
 
 class PaymentAddress : public testing::TestWithParam<AddressCase> {};
 
-TEST_P(PaymentAddress, FollowsTheFiveRules) {
+TEST_P(PaymentAddress, IsAllowedOnlyWhenEveryRuleHolds) {
   EXPECT_EQ(payment_allowed(GetParam().url, HOSTS), GetParam().allowed) << GetParam().url;
 }
 
@@ -47,6 +47,19 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressCase{"https://checkout.stripe.com.evil.example/c/pay", false},
                     AddressCase{"https://user@checkout.stripe.com/c/pay", false},
                     AddressCase{"https://stripe.com/c/pay", false},
+                    // Browsers end the host at the first "\", "?" or "#".
+                    AddressCase{R"(https://evil.example\checkout.stripe.com/c/pay)", false},
+                    AddressCase{"https://evil.example?checkout.stripe.com/c/pay", false},
+                    AddressCase{"https://evil.example#checkout.stripe.com/c/pay", false},
+                    // Other parsers read a user name and the host evil.example here.
+                    AddressCase{R"(https://checkout.stripe.com\@evil.example/c/pay)", false},
+                    AddressCase{R"(https://checkout.stripe.com\c/pay)", false},
+                    AddressCase{"https://checkout.stripe.com#/c/pay", false},
+                    AddressCase{"https://checkout.stripe.com?/c/pay", false},
+                    AddressCase{"https://check%6Fut.stripe.com/c/pay", false},
+                    AddressCase{"https://checkout.stripe.com:/c/pay", false},
+                    AddressCase{"https://evil.example@checkout.stripe.com/c/pay", false},
+                    AddressCase{"https:///checkout.stripe.com/c/pay", false},
                     AddressCase{"https:///c/pay", false}, AddressCase{"https://", false},
                     AddressCase{"", false},
                     AddressCase{" https://checkout.stripe.com/c/pay", false},

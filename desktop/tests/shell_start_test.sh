@@ -3,7 +3,8 @@
 #   - without a display it fails start-up with "ZAVO ONE could not start: …" and status 101;
 #   - it opens its window "ZAVO ONE" at 1360 x 860;
 #   - Close Window hides it; a second launch shows it again (and exits at once);
-#   - Quit ends the process while the window is hidden.
+#   - its window's class is the application id, as the desktop entry's StartupWMClass says;
+#   - Quit, and `zavo-one --quit` from another process, end it while the window is hidden.
 set -uo pipefail
 shell=${1:?usage: shell_start_test.sh path/to/zavo-one}
 
@@ -53,6 +54,9 @@ is_hidden() { [[ $(window_state) == IsUnMapped ]]; }
 pid=$!
 check "the window opens" 'wait_for 30 is_viewable'
 check "the window is 1360x860" '[[ $(window_size) == 1360x860 ]]'
+wm_class=$(xprop -id "$(xwininfo -name "ZAVO ONE" | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')" WM_CLASS)
+check "the window's class is the application id" \
+  '[[ $wm_class == "WM_CLASS(STRING) = \"com.zavo.darnu\", \"com.zavo.darnu\"" ]]'
 
 # 3. Close Window hides it; the process keeps running.
 gapplication action com.zavo.darnu close-window
@@ -75,6 +79,19 @@ check "Quit ends the process while hidden" '! kill -0 $pid 2>/dev/null'
 wait $pid 2>/dev/null
 quit_status=$?
 check "exit status 0" '[[ $quit_status -eq 0 ]]'
+kill $pid 2>/dev/null
+
+# 6. `zavo-one --quit` from another process ends a shell whose window is hidden.
+"$shell" &
+pid=$!
+wait_for 30 is_viewable
+gapplication action com.zavo.darnu close-window
+wait_for 10 is_hidden
+timeout 20 "$shell" --quit
+asker=$?
+check "--quit itself ends with status 0" '[[ $asker -eq 0 ]]'
+wait_for 15 bash -c "! kill -0 $pid 2>/dev/null"
+check "--quit ends the hidden shell" '! kill -0 $pid 2>/dev/null'
 kill $pid 2>/dev/null
 
 echo "$passed passed, $failed failed"

@@ -1,9 +1,15 @@
 // Window tests of the desktop shell with the real web view under
 // Xvfb. The program is a test driver: it links the same libraries as zavo-one and installs a
-// recording opener through the platform layer instead of xdg-open.
+// recording opener through the platform layer instead of xdg-open. Keys and clicks are real X
+// events (XTest); save dialogs are answered through the platform layer's test hook.
 //
 //   window_test [gtest flags]             the tests (one shell, one window, in this process)
 //   window_test --secondary APPLICATION   a second launch of the application (the reopen signal)
+//   window_test --shell APPLICATION       a shell of its own, for the tests of what ends one; its
+//                                         status is 7 when its window was shown again after the
+//                                         first time
+//   window_test --quit APPLICATION        zavo-one --quit, for that application
+#include <X11/keysym.h>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -16,12 +22,17 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,15 +41,23 @@
 #include "core/browser_opener.hpp"
 #include "loopback_client.hpp"
 #include "page_driver.hpp"
+#include "platform/gtk/downloads.hpp"
+#include "platform/gtk/shell.hpp"
 #include "platform/gtk/shell_app.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using zavo::platform::gtk::MainWindow;
 using zavo::platform::gtk::ShellApp;
 using zavo::test::JsResult;
 using zavo::test::spin_for;
 using zavo::test::spin_until;
+using zavo::test::XWindow;
+
+// The status of a --shell child whose window was shown again after it first appeared.
+constexpr int kShownAgain = 7;
 
 class RecordingOpener final : public zavo::core::Opener {
  public:
@@ -186,6 +205,204 @@ class LoopbackPage {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
+};
+
+// ---- Real input on the page -------------------------------------------------------------
+
+// A script expression that puts an element of the test over the page's top-left corner, above
+// the console, and yields it.
+std::string make_element(const std::string& tag, const std::string& id) {
+  return "(() => { const e = document.createElement('" + tag + "'); e.id = '" + id +
+         "'; e.className = 'window-test'; e.textContent = '" + id +
+         "'; Object.assign(e.style, {position: 'fixed', left: '20px', top: (20 + 60 * "
+         "document.querySelectorAll('.window-test').length) + 'px', width: '240px', height: "
+         "'40px', zIndex: '2147483647', background: '#fff', color: '#000'}); "
+         "document.body.append(e); return e; })()";
+}
+
+void remove_test_elements() {
+  eval("document.querySelectorAll('.window-test').forEach(e => e.remove()); 'ok'");
+}
+
+std::string value_of(const std::string& id) {
+  return eval("document.getElementById('" + id + "').value");
+}
+
+// Shows the window if needed and gives it the keyboard, with the web view focused.
+void focus_page() {
+  if (!gtk_widget_get_visible(GTK_WIDGET(window())))
+    main_window().reopen();
+  zavo::test::focus_x_window(zavo::test::x_window(window()));
+  gtk_widget_grab_focus(GTK_WIDGET(view()));
+  ASSERT_TRUE(spin_until([] { return gtk_window_is_active(window()); }, 3000));
+}
+
+// The middle of a page element, in screen coordinates.
+std::pair<int, int> screen_point_of(const std::string& id) {
+  std::istringstream point(
+      eval("(() => { const r = document.getElementById('" + id +
+           "').getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ' ' + "
+           "Math.round(r.top + r.height / 2); })()"));
+  int x = 0, y = 0;
+  point >> x >> y;
+  int window_x = 0, window_y = 0, view_x = 0, view_y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window())), &window_x, &window_y);
+  gtk_widget_translate_coordinates(GTK_WIDGET(view()), GTK_WIDGET(window()), 0, 0, &view_x,
+                                   &view_y);
+  return {window_x + view_x + x, window_y + view_y + y};
+}
+
+void click_element(const std::string& id) {
+  focus_page();
+  const auto [x, y] = screen_point_of(id);
+  zavo::test::click_at(x, y);
+}
+
+std::string clipboard_text() {
+  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  std::string out = text ? text : "";
+  g_free(text);
+  return out;
+}
+
+// ---- Other processes ---------------------------------------------------------------------
+
+// This process's environment, or one whose session bus cannot be reached: an address in the
+// test's own home, where no bus listens. (WebKit's sandbox binds the folder of the bus address
+// into its bus proxy's sandbox; a socket path directly under / would bind the whole file system.)
+gchar** child_environment(bool with_session_bus) {
+  gchar** env = g_get_environ();
+  if (!with_session_bus) {
+    const std::string nowhere = "unix:path=" + (fs::path(g_get_home_dir()) / "no-bus").string();
+    env = g_environ_setenv(env, "DBUS_SESSION_BUS_ADDRESS", nowhere.c_str(), TRUE);
+  }
+  return env;
+}
+
+// Runs a program to its end; its exit status, or -1.
+int run_program(const std::vector<std::string>& args, bool with_session_bus = true) {
+  std::vector<char*> argv;
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  gchar** env = child_environment(with_session_bus);
+  gint status = -1;
+  const gboolean ran = g_spawn_sync(nullptr, argv.data(), env, G_SPAWN_DEFAULT, nullptr, nullptr,
+                                    nullptr, nullptr, &status, nullptr);
+  g_strfreev(env);
+  return ran && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A second launch of this window's application, the reopen signal; true when it found the
+// running instance.
+bool launch_again() {
+  GPid pid = 0;
+  const char* argv[] = {g_self.c_str(), "--secondary", g_application_id.c_str(), nullptr};
+  GError* error = nullptr;
+  EXPECT_TRUE(g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+                            nullptr, nullptr, &pid, &error));
+  if (error)
+    g_error_free(error);
+  int status = -1;
+  bool exited = false;
+  g_child_watch_add(
+      pid, [](GPid, gint s, gpointer d) { *static_cast<int*>(d) = s; }, &status);
+  EXPECT_TRUE(spin_until([&] { return (exited = status != -1); }, 10000));
+  EXPECT_TRUE(exited && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the second launch found no running instance (status " << status << ")";
+  return exited;
+}
+
+// Activates an action of a running application over the session bus, as `gapplication action`.
+bool activate_remote_action(const std::string& application_id, const char* action) {
+  std::string path = "/" + application_id;
+  for (char& c : path) {
+    if (c == '.')
+      c = '/';
+  }
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr)
+    return false;
+  GError* error = nullptr;
+  GVariant* reply =
+      g_dbus_connection_call_sync(bus, application_id.c_str(), path.c_str(), "org.gtk.Actions",
+                                  "Activate", g_variant_new("(sava{sv})", action, nullptr, nullptr),
+                                  nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+  EXPECT_EQ(error, nullptr) << (error ? error->message : "");
+  g_clear_error(&error);
+  if (reply)
+    g_variant_unref(reply);
+  g_object_unref(bus);
+  return reply != nullptr;
+}
+
+// A shell of its own in a child process (this program with --shell), for what ends a process.
+class ChildShell {
+ public:
+  explicit ChildShell(bool with_session_bus = true) {
+    static int children = 0;
+    id_ = g_application_id + ".c" + std::to_string(++children);
+    const char* argv[] = {g_self.c_str(), "--shell", id_.c_str(), nullptr};
+    gchar** env = child_environment(with_session_bus);
+    started_ = g_spawn_async(nullptr, const_cast<char**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD,
+                             nullptr, nullptr, &pid_, nullptr);
+    g_strfreev(env);
+    if (started_) {
+      watch_ = g_child_watch_add(
+          pid_,
+          [](GPid, gint status, gpointer self) {
+            auto* child = static_cast<ChildShell*>(self);
+            child->status_ = status;
+            child->watch_ = 0;
+          },
+          this);
+    }
+  }
+  ~ChildShell() {
+    if (watch_ != 0) {
+      g_source_remove(watch_);
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (started_)
+      g_spawn_close_pid(pid_);
+  }
+  ChildShell(const ChildShell&) = delete;
+  ChildShell& operator=(const ChildShell&) = delete;
+
+  const std::string& id() const { return id_; }
+  XWindow window() const { return window_; }
+
+  // Its window "ZAVO ONE" is on the screen.
+  bool wait_until_shown() {
+    return started_ && spin_until(
+                           [this] {
+                             if (window_ == 0)
+                               window_ = zavo::test::find_x_window(pid_, "ZAVO ONE").value_or(0);
+                             return window_ != 0 && zavo::test::map_state(window_) ==
+                                                        zavo::test::MapState::kViewable;
+                           },
+                           30000);
+  }
+  bool wait_until_hidden() {
+    return spin_until(
+        [this] { return zavo::test::map_state(window_) == zavo::test::MapState::kUnmapped; },
+        10000);
+  }
+  // The exit status once the process has ended, or nothing when it runs on.
+  std::optional<int> wait_for_exit(int timeout_ms = 15000) {
+    if (!started_ || !spin_until([this] { return watch_ == 0; }, timeout_ms))
+      return std::nullopt;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+
+ private:
+  std::string id_;
+  bool started_ = false;
+  GPid pid_ = 0;
+  guint watch_ = 0;
+  int status_ = -1;
+  XWindow window_ = 0;
 };
 
 // ---- The main window ---------------------------------------------------------------
@@ -431,21 +648,313 @@ TEST(Navigation, TheMainFrameStaysOnTheAppOrigin) {
   EXPECT_EQ(std::string(webkit_web_view_get_uri(view())), "appshell://localhost/index.html");
 }
 
-TEST(Navigation, ALinkToAnotherOriginOpensInTheBrowser) {
+TEST(Navigation, ALinkTheUserClicksOpensInTheBrowser) {
+  for (const std::string address : {"https://example.com/help", "mailto:office@example.com"}) {
+    back_to_start_page();
+    g_opener->clear();
+    eval(make_element("a", "link") + ".href = '" + address + "'; 'ok'");
+    click_element("link");
+    ASSERT_TRUE(spin_until([] { return !g_opener->opened().empty(); }, 5000)) << address;
+    EXPECT_EQ(g_opener->opened(), std::vector<std::string>{address});
+    EXPECT_EQ(std::string(webkit_web_view_get_uri(view())), "appshell://localhost/index.html");
+    remove_test_elements();
+  }
+}
+
+TEST(Navigation, ALinkAScriptClicksStaysInThePage) {
   back_to_start_page();
   g_opener->clear();
-  eval(
-      "const a = document.createElement('a'); a.href = 'https://example.com/help';"
-      "a.textContent = 'help'; document.body.append(a); a.click(); a.remove(); 'ok'");
-  ASSERT_TRUE(spin_until([] { return !g_opener->opened().empty(); }, 3000));
-  EXPECT_EQ(g_opener->opened(), std::vector<std::string>{"https://example.com/help"});
+  // An image's load event runs with no user gesture; the driver's own scripts would not do here,
+  // as WebKit runs them as if the user had acted.
+  eval(make_element("a", "web") + ".href = 'https://example.com/scripted'; " +
+       make_element("a", "mail") +
+       ".href = 'mailto:scripted@example.com'; window.__clicked = false;"
+       "const image = new Image();"
+       "image.onload = image.onerror = () => {"
+       "  document.getElementById('web').click(); document.getElementById('mail').click();"
+       "  window.__clicked = true; };"
+       "image.src = 'data:image/gif;base64,R0lGODlhAQABAAAAACw='; 'ok'");
+  ASSERT_TRUE(spin_until([] { return eval("String(window.__clicked)") == "true"; }));
+  // A click of the user afterwards: its navigation is decided after the scripted ones.
+  eval(make_element("a", "real") + ".href = 'https://example.com/real'; 'ok'");
+  click_element("real");
+  ASSERT_TRUE(spin_until([] { return !g_opener->opened().empty(); }, 5000));
+  EXPECT_EQ(g_opener->opened(), std::vector<std::string>{"https://example.com/real"});
   EXPECT_EQ(std::string(webkit_web_view_get_uri(view())), "appshell://localhost/index.html");
-  g_opener->clear();
+  remove_test_elements();
+}
+
+// ---- Keys: the page first, then the menu -----------------------------------------------------
+
+TEST(Keys, ThePageHandlesUndoAndRedoBeforeTheMenu) {
+  back_to_start_page();
+  focus_page();
+  eval(make_element("input", "typed") + ".focus(); 'ok'");
+  zavo::test::type_text("abc");
+  ASSERT_TRUE(spin_until([] { return value_of("typed") == "abc"; }, 5000)) << value_of("typed");
   eval(
-      "const b = document.createElement('a'); b.href = 'mailto:office@example.com';"
-      "b.target = '_blank'; document.body.append(b); b.click(); b.remove(); 'ok'");
-  ASSERT_TRUE(spin_until([] { return !g_opener->opened().empty(); }, 3000));
-  EXPECT_EQ(g_opener->opened(), std::vector<std::string>{"mailto:office@example.com"});
+      "window.__keys = [];"
+      "window.__undo = e => {"
+      "  if (e.ctrlKey && e.key.toLowerCase() === 'z') {"
+      "    __keys.push((e.shiftKey ? 'Control+Shift+' : 'Control+') + e.key); e.preventDefault();"
+      "  } };"
+      "window.addEventListener('keydown', __undo, true); 'ok'");
+  zavo::test::press_key({XK_Control_L}, XK_z);
+  zavo::test::press_key({XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(spin_until([] { return eval("String(__keys.length)") == "2"; }, 5000));
+  EXPECT_EQ(eval("JSON.stringify(__keys)"), R"(["Control+z","Control+Shift+Z"])");
+  spin_for(300);
+  EXPECT_EQ(value_of("typed"), "abc") << "the menu's Undo ran as well";
+  // Left alone by the page, Ctrl+Z reaches the menu's Undo.
+  eval("window.removeEventListener('keydown', __undo, true); 'ok'");
+  zavo::test::press_key({XK_Control_L}, XK_z);
+  EXPECT_TRUE(spin_until([] { return value_of("typed").empty(); }, 5000)) << value_of("typed");
+  remove_test_elements();
+}
+
+TEST(Keys, CopyCutAndPasteInTextFields) {
+  back_to_start_page();
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "nothing yet", -1);
+  focus_page();
+  eval(make_element("input", "from") + ".value = 'hello'; " + make_element("input", "to") + "; " +
+       make_element("input", "again") + "; document.getElementById('from').focus(); 'ok'");
+  auto all_selected = [](const std::string& id) {
+    return eval("(() => { const f = document.getElementById('" + id +
+                "'); return String(f.selectionStart === 0 && f.selectionEnd === f.value.length "
+                "&& f.value.length > 0); })()") == "true";
+  };
+  zavo::test::press_key({XK_Control_L}, XK_a);
+  ASSERT_TRUE(spin_until([&] { return all_selected("from"); }, 5000));
+  zavo::test::press_key({XK_Control_L}, XK_c);
+  ASSERT_TRUE(spin_until([] { return clipboard_text() == "hello"; }, 5000)) << clipboard_text();
+  eval("document.getElementById('to').focus(); 'ok'");
+  zavo::test::press_key({XK_Control_L}, XK_v);
+  EXPECT_TRUE(spin_until([] { return value_of("to") == "hello"; }, 5000)) << value_of("to");
+  // Cut: out of the field, into the next one.
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "nothing yet", -1);
+  zavo::test::press_key({XK_Control_L}, XK_a);
+  ASSERT_TRUE(spin_until([&] { return all_selected("to"); }, 5000));
+  zavo::test::press_key({XK_Control_L}, XK_x);
+  EXPECT_TRUE(spin_until([] { return value_of("to").empty(); }, 5000)) << value_of("to");
+  ASSERT_TRUE(spin_until([] { return clipboard_text() == "hello"; }, 5000)) << clipboard_text();
+  eval("document.getElementById('again').focus(); 'ok'");
+  zavo::test::press_key({XK_Control_L}, XK_v);
+  EXPECT_TRUE(spin_until([] { return value_of("again") == "hello"; }, 5000)) << value_of("again");
+  remove_test_elements();
+}
+
+TEST(Keys, AMenuKeyThePageLeavesAloneRunsTheMenuItem) {
+  back_to_start_page();
+  focus_page();
+  eval(
+      "window.__seen = 0;"
+      "window.__keepOpen = e => { if (e.ctrlKey && e.key === 'w') { __seen++; e.preventDefault(); "
+      "} };"
+      "window.addEventListener('keydown', __keepOpen, true); 'ok'");
+  zavo::test::press_key({XK_Control_L}, XK_w);
+  ASSERT_TRUE(spin_until([] { return eval("String(__seen)") == "1"; }, 5000));
+  spin_for(300);
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(window()))) << "the page took Ctrl+W";
+  eval("window.removeEventListener('keydown', __keepOpen, true); 'ok'");
+  zavo::test::press_key({XK_Control_L}, XK_w);
+  EXPECT_TRUE(spin_until([] { return !gtk_widget_get_visible(GTK_WIDGET(window())); }, 5000))
+      << "Close Window did not run";
+  main_window().reopen();
+  ASSERT_TRUE(spin_until([] { return gtk_widget_get_visible(GTK_WIDGET(window())); }, 3000));
+}
+
+// ---- Downloads ----------------------------------------------------------------------
+
+fs::path downloads_folder() {
+  return fs::path(g_get_home_dir()) / "Downloads";
+}
+
+std::optional<std::string> file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> downloads_folder_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(downloads_folder()))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// The page saves a file the way the console does: a link to a blob: address it made, with a
+// download name.
+void save_from_page(const std::string& name, const std::string& bytes,
+                    const std::string& type = "application/octet-stream") {
+  std::string array;
+  for (unsigned char byte : bytes)
+    array += std::to_string(byte) + ",";
+  eval(
+      "{ const a = document.createElement('a');"
+      "  a.href = URL.createObjectURL(new Blob([new Uint8Array([" +
+      array + "])], {type: '" + type + "'}));" + "  a.download = '" + name +
+      "'; document.body.append(a); a.click(); a.remove(); } 'ok'");
+}
+
+std::vector<GtkWidget*> message_dialogs() {
+  std::vector<GtkWidget*> found;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+      found.push_back(GTK_WIDGET(w->data));
+  }
+  g_list_free(windows);
+  return found;
+}
+
+std::string message_text(GtkWidget* dialog) {
+  gchar* text = nullptr;
+  g_object_get(dialog, "text", &text, nullptr);
+  std::string out = text ? text : "";
+  g_free(text);
+  return out;
+}
+
+// What the shell put into the save dialog.
+struct SaveDialog {
+  std::string folder;
+  std::string name;
+  bool confirms_overwrite = false;
+};
+
+// The save dialogs are answered by `answer` instead of a person; `shown` holds each one.
+class Downloads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    back_to_start_page();
+    fs::remove_all(downloads_folder());
+    fs::create_directories(downloads_folder());
+    zavo::platform::gtk::answer_save_dialogs_with([this](GtkFileChooser* dialog) {
+      SaveDialog seen;
+      // The dialog takes its folder in once it has looked at it, as while it opens.
+      spin_until(
+          [&] {
+            gchar* folder = gtk_file_chooser_get_current_folder(dialog);
+            seen.folder = folder ? folder : "";
+            g_free(folder);
+            return !seen.folder.empty();
+          },
+          5000);
+      if (gchar* name = gtk_file_chooser_get_current_name(dialog)) {
+        seen.name = name;
+        g_free(name);
+      }
+      seen.confirms_overwrite = gtk_file_chooser_get_do_overwrite_confirmation(dialog);
+      shown.push_back(seen);
+      return answer(seen);
+    });
+  }
+  void TearDown() override {
+    zavo::platform::gtk::answer_save_dialogs_with({});
+    for (GtkWidget* dialog : message_dialogs())
+      gtk_widget_destroy(dialog);
+    fs::create_directories(downloads_folder());
+  }
+
+  // Saves where the dialog proposed.
+  static std::optional<std::string> save_as_proposed(const SaveDialog& dialog) {
+    return (fs::path(dialog.folder) / dialog.name).string();
+  }
+
+  std::function<std::optional<std::string>(const SaveDialog&)> answer = save_as_proposed;
+  std::vector<SaveDialog> shown;
+};
+
+// Bytes of a literal, the zeros inside included.
+template <std::size_t N>
+std::string bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+const std::string kPngBytes = bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\x00");
+const std::string kPdfBytes = bytes("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n%%EOF\n");
+
+TEST_F(Downloads, ASaveAsksWhereInTheDownloadsFolderAndWritesTheBytes) {
+  struct File {
+    std::string name, type, bytes;
+  };
+  for (const File& file : {File{"Design one.png", "image/png", kPngBytes},
+                           File{"Design one.pdf", "application/pdf", kPdfBytes}}) {
+    shown.clear();
+    save_from_page(file.name, file.bytes, file.type);
+    const fs::path saved = downloads_folder() / file.name;
+    EXPECT_TRUE(spin_until([&] { return file_bytes(saved) == file.bytes; }, 10000)) << file.name;
+    ASSERT_EQ(shown.size(), 1u) << file.name;
+    EXPECT_EQ(shown[0].folder, downloads_folder().string());
+    EXPECT_EQ(shown[0].name, file.name);
+    EXPECT_TRUE(shown[0].confirms_overwrite);
+  }
+}
+
+TEST_F(Downloads, CancellingWritesNothing) {
+  answer = [](const SaveDialog&) { return std::nullopt; };
+  save_from_page("cancelled.png", kPngBytes);
+  ASSERT_TRUE(spin_until([&] { return shown.size() == 1; }, 10000));
+  // A later save that goes through: the cancelled one was over before it.
+  answer = save_as_proposed;
+  save_from_page("kept.png", kPngBytes);
+  ASSERT_TRUE(
+      spin_until([] { return file_bytes(downloads_folder() / "kept.png") == kPngBytes; }, 10000));
+  EXPECT_EQ(downloads_folder_names(), std::vector<std::string>{"kept.png"});
+  EXPECT_TRUE(message_dialogs().empty()) << "a cancelled save is no failure";
+}
+
+TEST_F(Downloads, AnExistingFileIsReplacedOnlyAfterTheDialogAsked) {
+  const fs::path existing = downloads_folder() / "design.png";
+  std::ofstream(existing, std::ios::binary) << "the older design";
+  save_from_page("design.png", kPngBytes);
+  EXPECT_TRUE(spin_until([&] { return file_bytes(existing) == kPngBytes; }, 10000));
+  ASSERT_EQ(shown.size(), 1u);
+  // The dialog asks before it answers with a name that exists.
+  EXPECT_TRUE(shown[0].confirms_overwrite);
+}
+
+TEST_F(Downloads, OnlyTheAppOriginsBlobsAreSaved) {
+  // Refused: a data: address, an address of another origin, and a blob: another origin made.
+  eval(
+      "{ const a = document.createElement('a'); a.href = 'data:image/png;base64,iVBORw0KGgo=';"
+      "  a.download = 'data.png'; document.body.append(a); a.click(); a.remove(); } 'ok'");
+  {
+    LoopbackPage page;
+    webkit_web_view_download_uri(view(), page.url().c_str());
+    load(page.url(), /*unchecked=*/true);
+    save_from_page("other-origin.png", kPngBytes);
+    spin_for(500);
+  }
+  load("appshell://localhost/index.html");
+  // Saved: a blob: of the app origin, decided after the refused ones.
+  save_from_page("control.png", kPngBytes);
+  ASSERT_TRUE(spin_until([] { return file_bytes(downloads_folder() / "control.png") == kPngBytes; },
+                         10000));
+  std::vector<std::string> names;
+  for (const SaveDialog& d : shown)
+    names.push_back(d.name);
+  EXPECT_EQ(names, std::vector<std::string>{"control.png"});
+  EXPECT_EQ(downloads_folder_names(), std::vector<std::string>{"control.png"});
+  EXPECT_TRUE(message_dialogs().empty()) << "a refused download is not a failed save";
+}
+
+TEST_F(Downloads, AFailedSaveSaysSo) {
+  answer = [](const SaveDialog&) {
+    return (fs::path(g_get_home_dir()) / "no-such-folder" / "design.png").string();
+  };
+  save_from_page("design.png", kPngBytes);
+  ASSERT_TRUE(spin_until([] { return !message_dialogs().empty(); }, 10000));
+  EXPECT_EQ(message_text(message_dialogs()[0]), "The file could not be saved.");
+}
+
+TEST_F(Downloads, WithoutADownloadsFolderTheDialogOpensAtHome) {
+  fs::remove_all(downloads_folder());
+  answer = [](const SaveDialog&) { return std::nullopt; };
+  save_from_page("design.png", kPngBytes);
+  ASSERT_TRUE(spin_until([&] { return shown.size() == 1; }, 10000));
+  EXPECT_EQ(shown[0].folder, std::string(g_get_home_dir()));
+  EXPECT_EQ(shown[0].name, "design.png");
 }
 
 // ---- Window lifecycle and menu ---------------------------------------------------
@@ -493,23 +1002,6 @@ TEST(Lifecycle, ASecondLaunchShowsTheHiddenWindowWithItsSizeAndPage) {
   int w0 = 0, h0 = 0;
   gtk_window_get_size(window(), &w0, &h0);
   const std::string page = webkit_web_view_get_uri(view());
-  auto launch_again = [] {
-    GPid pid = 0;
-    const char* argv[] = {g_self.c_str(), "--secondary", g_application_id.c_str(), nullptr};
-    GError* error = nullptr;
-    EXPECT_TRUE(g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
-                              nullptr, nullptr, &pid, &error));
-    if (error)
-      g_error_free(error);
-    int status = -1;
-    bool exited = false;
-    g_child_watch_add(
-        pid, [](GPid, gint s, gpointer d) { *static_cast<int*>(d) = s; }, &status);
-    EXPECT_TRUE(spin_until([&] { return (exited = status != -1); }, 10000));
-    EXPECT_TRUE(exited && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the second launch found no running instance (status " << status << ")";
-    return exited;
-  };
   ASSERT_TRUE(launch_again());
   ASSERT_TRUE(spin_until([] { return gtk_widget_get_visible(GTK_WIDGET(window())); }, 5000));
   int w = 0, h = 0;
@@ -533,29 +1025,121 @@ TEST(Lifecycle, ASecondLaunchShowsTheHiddenWindowWithItsSizeAndPage) {
   EXPECT_EQ(y, y0);
 }
 
-// Last: Quit from the menu ends the event loop even while the window is hidden.
-TEST(Quit, EndsTheLoopWhileTheWindowIsHidden) {
-  main_window().request_close();
-  ASSERT_TRUE(spin_until([] { return !gtk_widget_get_visible(GTK_WIDGET(window())); }, 3000));
-  g_timeout_add(
-      200,
-      [](gpointer) {
-        g_action_group_activate_action(G_ACTION_GROUP(g_shell->application()), "quit", nullptr);
-        return G_SOURCE_REMOVE;
+TEST(Lifecycle, AMinimisedWindowComesBackOnReopen) {
+  if (g_application_get_dbus_connection(G_APPLICATION(g_shell->application())) == nullptr) {
+    GTEST_SKIP() << "no D-Bus session bus: run under dbus-run-session";
+  }
+  focus_page();
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window()));
+  auto minimised = [gdk] { return (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED) != 0; };
+  g_action_group_activate_action(G_ACTION_GROUP(g_shell->application()), "minimize", nullptr);
+  // No window manager runs under Xvfb: play its part for the request just made.
+  zavo::test::unmap_as_window_manager(zavo::test::x_window(window()));
+  ASSERT_TRUE(spin_until(minimised, 5000));
+  ASSERT_TRUE(launch_again());
+  EXPECT_TRUE(spin_until(
+      [&] {
+        return !minimised() && zavo::test::map_state(zavo::test::x_window(window())) ==
+                                   zavo::test::MapState::kViewable;
       },
-      nullptr);
-  guint guard = g_timeout_add(
-      10000,
-      [](gpointer) {
-        ADD_FAILURE() << "Quit did not end the loop";
-        g_application_quit(G_APPLICATION(g_shell->application()));
-        return G_SOURCE_REMOVE;
-      },
-      nullptr);
-  const int status = g_shell->run();
-  g_source_remove(guard);
-  EXPECT_EQ(status, 0);
+      5000))
+      << "the minimised window did not come back";
 }
+
+// ---- What ends the shell: each in a shell process of its own -------------------------------
+
+TEST(Quit, TheMenusQuitEndsAHiddenShell) {
+  ChildShell child;
+  ASSERT_TRUE(child.wait_until_shown());
+  ASSERT_TRUE(activate_remote_action(child.id(), "close-window"));
+  ASSERT_TRUE(child.wait_until_hidden());
+  ASSERT_TRUE(activate_remote_action(child.id(), "quit"));
+  EXPECT_EQ(child.wait_for_exit(), 0) << kShownAgain << ": the window was shown to quit";
+}
+
+TEST(Quit, QuitFromASecondProcessEndsAHiddenShell) {
+  ChildShell child;
+  ASSERT_TRUE(child.wait_until_shown());
+  ASSERT_TRUE(activate_remote_action(child.id(), "close-window"));
+  ASSERT_TRUE(child.wait_until_hidden());
+  EXPECT_EQ(run_program({g_self, "--quit", child.id()}), 0);
+  EXPECT_EQ(child.wait_for_exit(), 0) << kShownAgain << ": the window was shown to quit";
+}
+
+TEST(Quit, QuitWithNoShellRunningJustEnds) {
+  for (const bool with_session_bus : {true, false}) {
+    EXPECT_EQ(run_program({g_self, "--quit", g_application_id + ".nobody"}, with_session_bus), 0)
+        << (with_session_bus ? "with" : "without") << " a session bus";
+  }
+}
+
+TEST(Quit, ControlQEndsTheShell) {
+  ChildShell child;
+  ASSERT_TRUE(child.wait_until_shown());
+  zavo::test::focus_x_window(child.window());
+  zavo::test::press_key({XK_Control_L}, XK_q);
+  EXPECT_EQ(child.wait_for_exit(), 0);
+}
+
+TEST(Quit, WithoutASessionBusClosingTheWindowQuits) {
+  // Nothing could show a hidden window again: no second launch reaches this shell.
+  const std::function<void(XWindow)> kCloses[] = {
+      [](XWindow w) { zavo::test::send_close_request(w); },
+      [](XWindow w) {
+        zavo::test::focus_x_window(w);
+        zavo::test::press_key({XK_Control_L}, XK_w);
+      },
+  };
+  for (const auto& close : kCloses) {
+    ChildShell child(/*with_session_bus=*/false);
+    ASSERT_TRUE(child.wait_until_shown());
+    close(child.window());
+    EXPECT_EQ(child.wait_for_exit(), 0) << "the shell ran on with its window hidden";
+  }
+}
+
+// A shell of its own (--shell): run_shell's steps, with a recording opener, counting how often
+// its window is mapped.
+int run_child_shell(const std::string& application_id) {
+  if (!gtk_init_check(nullptr, nullptr))
+    return 101;
+  const zavo::app::AppContext context = zavo::app::build_context();
+  ShellApp shell(context, {std::make_shared<RecordingOpener>(), application_id});
+  static int maps = 0;
+  g_signal_connect(shell.application(), "window-added",
+                   G_CALLBACK(+[](GtkApplication*, GtkWindow* added, gpointer) {
+                     g_signal_connect(added, "map",
+                                      G_CALLBACK(+[](GtkWidget*, gpointer) { ++maps; }), nullptr);
+                   }),
+                   nullptr);
+  std::string error;
+  if (!shell.register_application(error))
+    return 101;
+  const int status = shell.run();
+  return status == 0 && maps > 1 ? kShownAgain : status;
+}
+
+// A home of the test's own: the save dialogs' Downloads folder, and nothing of the tests in the
+// real one. Set before GLib reads it; removed with everything in it at the end.
+class TestHome {
+ public:
+  TestHome() : path_(fs::temp_directory_path() / ("zavo-window-test-" + std::to_string(getpid()))) {
+    fs::create_directories(path_ / "Downloads");
+    fs::create_directories(path_ / ".config");
+    std::ofstream(path_ / ".config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n";
+    setenv("HOME", path_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (path_ / ".config").c_str(), 1);
+  }
+  ~TestHome() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  TestHome(const TestHome&) = delete;
+  TestHome& operator=(const TestHome&) = delete;
+
+ private:
+  fs::path path_;
+};
 
 }  // namespace
 
@@ -569,13 +1153,18 @@ int main(int argc, char** argv) {
     g_object_unref(app);
     return activated_here ? 3 : status;
   }
+  char self[4096] = {};
+  g_self = realpath("/proc/self/exe", self) ? self : argv[0];
+  if (argc == 3 && std::string(argv[1]) == "--shell")
+    return run_child_shell(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--quit")
+    return zavo::platform::gtk::quit_running_shell(argv[2]);
+  const TestHome home;
   testing::InitGoogleTest(&argc, argv);
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "window_test needs a display (run it under xvfb-run)\n");
     return 1;
   }
-  char self[4096] = {};
-  g_self = realpath("/proc/self/exe", self) ? self : argv[0];
   g_application_id = "com.zavo.darnu.windowtest.p" + std::to_string(getpid());
   const zavo::app::AppContext context = zavo::app::build_context();
   g_opener = std::make_shared<RecordingOpener>();

@@ -1,3 +1,5 @@
 #include "app/run.hpp"
 
-int main() { zavo::app::run(); }
+int main(int argc, char** argv) {
+  zavo::app::run(argc, argv);
+}

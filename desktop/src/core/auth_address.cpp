@@ -1,24 +1,19 @@
 #include "core/auth_address.hpp"
 
+#include <optional>
 #include <string>
+
+#include "core/https_address.hpp"
 
 namespace zavo::core {
 
 bool allowed(std::string_view address, std::string_view auth_domain) {
-  constexpr std::string_view scheme = "https://";
-  constexpr std::string_view authorize_path = "/auth/v1/authorize?";
-  if (!address.starts_with(scheme)) {
+  const std::optional<HttpsAddress> parts = split_https_address(address);
+  if (!parts) {
     return false;
   }
-  const std::string_view rest = address.substr(scheme.size());
-  const std::size_t slash = rest.find('/');
-  const std::string_view host = rest.substr(0, slash);
   const std::string suffix = "." + std::string(auth_domain);
-  if (!host.ends_with(suffix) || host.find('@') != std::string_view::npos) {
-    return false;
-  }
-  const std::string_view path = slash == std::string_view::npos ? "" : rest.substr(slash);
-  return path.starts_with(authorize_path) &&
+  return parts->host.ends_with(suffix) && parts->path.starts_with("/auth/v1/authorize?") &&
          address.find("provider=google") != std::string_view::npos;
 }
 

@@ -19,6 +19,7 @@ inline constexpr std::chrono::milliseconds ACCEPT_POLL_INTERVAL{150};
 inline constexpr std::chrono::milliseconds SIGN_IN_TIMEOUT{300'000};
 inline constexpr std::chrono::milliseconds CONNECTION_TIMEOUT{5000};
 inline constexpr std::size_t CONNECTION_BUFFER_SIZE = 8192;
+inline constexpr std::size_t CONNECTION_LIMIT = 64;
 
 inline constexpr std::string_view SIGN_IN_COULD_NOT_START =
     "Google sign-in could not start on this computer. Close other ZAVO ONE windows and try "
@@ -59,8 +60,11 @@ struct ReceiverSettings {
   std::uint16_t port = LOOPBACK_PORT;
   std::chrono::milliseconds bind_interval = BIND_INTERVAL;
   std::chrono::milliseconds bind_window = BIND_WINDOW;
+  // The longest the wait goes without looking for a cancelled or superseded attempt; new
+  // connections and requests are served as they arrive.
   std::chrono::milliseconds accept_poll_interval = ACCEPT_POLL_INTERVAL;
   std::chrono::milliseconds sign_in_timeout = SIGN_IN_TIMEOUT;
+  // Each connection's own time, from its acceptance, to send its request.
   std::chrono::milliseconds connection_timeout = CONNECTION_TIMEOUT;
 };
 
@@ -70,9 +74,13 @@ using SignInOutcome = std::variant<std::string, Failure>;
 // True for the target of the browser's return from Google: "/?" and "code=" or "error".
 [[nodiscard]] bool is_callback_target(std::string_view target);
 
-// Binds 127.0.0.1 on the settings' port, opens the address in the browser and serves one
-// connection at a time until the callback arrives, the attempt is superseded or cancelled, or
-// the time-out passes. Blocks the calling thread; never indefinitely.
+// Binds 127.0.0.1 on the settings' port, opens the address in the browser and serves
+// connections side by side until the callback arrives, the attempt is superseded or cancelled,
+// or the time-out passes. A request is answered once its header block ends, its client stops
+// sending, CONNECTION_BUFFER_SIZE bytes have come (the rest is never read) or its connection's
+// time is up, on what came by then. With CONNECTION_LIMIT connections open, the oldest is
+// dropped unanswered for a new one, so that idle local clients cannot keep the browser out.
+// Blocks the calling thread; never indefinitely.
 [[nodiscard]] SignInOutcome receive_callback(std::string_view address, std::uint64_t attempt,
                                              Opener& opener, const ReceiverSettings& settings);
 

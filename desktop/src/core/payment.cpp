@@ -1,5 +1,6 @@
 #include "core/payment.hpp"
 
+#include "core/https_address.hpp"
 #include "core/utf8.hpp"
 
 namespace zavo::core {
@@ -21,20 +22,11 @@ bool has_forbidden_character(std::string_view text) {
 }  // namespace
 
 bool payment_allowed(std::string_view url, const PaymentHosts& hosts) {
-  constexpr std::string_view scheme = "https://";
-  if (!url.starts_with(scheme)) {
+  const std::optional<HttpsAddress> parts = split_https_address(url);
+  if (!parts || (parts->host != hosts.checkout && parts->host != hosts.billing_portal)) {
     return false;
   }
-  const std::string_view rest = url.substr(scheme.size());
-  const std::size_t slash = rest.find('/');
-  const std::string_view host = rest.substr(0, slash);
-  if (host != hosts.checkout && host != hosts.billing_portal) {
-    return false;
-  }
-  if (slash == std::string_view::npos || rest.size() - slash < 2) {
-    return false;
-  }
-  return !has_forbidden_character(url);
+  return parts->path.size() >= 2 && !has_forbidden_character(url);
 }
 
 std::optional<Failure> open_payment(std::string_view url, const PaymentHosts& hosts,

@@ -18,7 +18,8 @@ struct PaymentHosts {
 };
 
 // True when the address is "https://" + one of the hosts exactly + "/" + at least one more
-// character, and holds no Unicode white space, double quote, "<" or ">". Byte-wise and
+// character, and holds no Unicode white space, double quote, "<" or ">". The host ends where a
+// browser ends it (at the first "/", "\", "?" or "#"), and only "/" may end it. Byte-wise and
 // case-sensitive; an address that is not valid UTF-8 is refused.
 [[nodiscard]] bool payment_allowed(std::string_view url, const PaymentHosts& hosts);
 

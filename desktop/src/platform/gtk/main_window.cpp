@@ -4,6 +4,7 @@
 
 #include "core/window_fit.hpp"
 #include "platform/gtk/bridge.hpp"
+#include "platform/gtk/downloads.hpp"
 #include "platform/gtk/menu.hpp"
 #include "platform/gtk/scheme_handler.hpp"
 
@@ -53,7 +54,7 @@ WebKitWebContext* shell_web_context(const app::AppContext& context) {
 MainWindow::MainWindow(GtkApplication* app, const app::AppContext& context,
                        std::shared_ptr<core::Opener> opener,
                        std::shared_ptr<const core::CommandDispatcher> dispatcher)
-    : context_(context) {
+    : context_(context), app_(app) {
   const app::WindowConfig& config = context_.window;
   // Forced dark: the web view follows GTK's theme, so the page prefers a dark colour scheme.
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
@@ -96,6 +97,7 @@ MainWindow::MainWindow(GtkApplication* app, const app::AppContext& context,
   install_bridge(view_, manager, context_, std::move(dispatcher));
   navigation_ = std::make_unique<NavigationPolicy>(context_.app_origin, std::move(opener));
   navigation_->attach(view_);
+  downloads_ = std::make_unique<DownloadPolicy>(context_.app_origin, view_);
 
   GtkAccelGroup* accelerators = gtk_accel_group_new();
   gtk_window_add_accel_group(window_, accelerators);
@@ -107,11 +109,13 @@ MainWindow::MainWindow(GtkApplication* app, const app::AppContext& context,
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view_), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window_), box);
 
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key_press), nullptr);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
 }
 
 MainWindow::~MainWindow() {
+  downloads_.reset();
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(GTK_WIDGET(window_));
@@ -122,6 +126,8 @@ MainWindow::~MainWindow() {
 void MainWindow::show_and_load() {
   gtk_widget_show_all(GTK_WIDGET(window_));
   gtk_window_present(window_);
+  // Keys go to the page from the start, as in a browser.
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
   webkit_web_view_load_uri(view_, context_.start_url.c_str());
 }
 
@@ -152,10 +158,20 @@ void MainWindow::fit_to_screen() {
 }
 
 void MainWindow::reopen() {
-  if (gtk_widget_get_visible(GTK_WIDGET(window_)))
+  if (gtk_widget_get_visible(GTK_WIDGET(window_)) && !iconified_)
     return;
+  // Presenting alone does not map a minimised window again.
+  gtk_window_deiconify(window_);
   gtk_widget_show(GTK_WIDGET(window_));
   gtk_window_present(window_);
+}
+
+bool MainWindow::reopen_reachable() const {
+  if (app_ == nullptr)
+    return false;
+  // Registered on the session bus as the running instance: a second launch finds it there.
+  GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_));
+  return bus != nullptr && !g_dbus_connection_is_closed(bus);
 }
 
 void MainWindow::request_close() {
@@ -182,9 +198,29 @@ void MainWindow::toggle_maximized() {
   }
 }
 
-gboolean MainWindow::on_delete(GtkWidget* widget, GdkEvent*, gpointer) {
-  // The close handler: cancel the close, hide instead; the page keeps running.
+gboolean MainWindow::on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
+  // The page sees every key before the menu's accelerators (GtkWindow's own handler runs them
+  // first). WebKit answers in two passes: the first hands the key to the web process and reports
+  // it handled; a key the page leaves alone comes back through this handler, and then the view
+  // declines it.
+  GtkWindow* window = GTK_WINDOW(widget);
+  if (gtk_window_propagate_key_event(window, event))
+    return TRUE;
+  if (gtk_window_activate_key(window, event))
+    return TRUE;
+  // The rest of GtkWindow's handling; never GtkWindow's handler itself, which would give the key
+  // to the view again and start the two passes over.
+  gtk_bindings_activate_event(G_OBJECT(window), event);
+  return TRUE;
+}
+
+gboolean MainWindow::on_delete(GtkWidget* widget, GdkEvent*, gpointer self) {
+  // The close handler: cancel the close, hide instead; the page keeps running. A window that no
+  // second launch could show again would leave a process nobody can reach: closing it quits.
+  auto* w = static_cast<MainWindow*>(self);
   gtk_widget_hide(widget);
+  if (w->app_ != nullptr && !w->reopen_reachable())
+    g_application_quit(G_APPLICATION(w->app_));
   return TRUE;
 }
 
@@ -192,6 +228,7 @@ gboolean MainWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer s
   auto* w = static_cast<MainWindow*>(self);
   w->full_screen_ = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
   w->maximized_ = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  w->iconified_ = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
   return FALSE;
 }
 

@@ -1,5 +1,6 @@
-// The main window "main": a GTK window with the menu bar and the web view,
-// forced dark, hidden instead of closed, fitted to the screen once at start-up.
+// The main window "main": a GTK window with the menu bar and the web view, forced dark, fitted to
+// the screen once at start-up. Closing hides it while a second launch can show it again, and quits
+// otherwise. Keys reach the page before the menu.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -10,6 +11,7 @@
 #include "app/context.hpp"
 #include "core/browser_opener.hpp"
 #include "core/commands.hpp"
+#include "platform/gtk/downloads.hpp"
 #include "platform/gtk/navigation_policy.hpp"
 
 namespace zavo::platform::gtk {
@@ -34,25 +36,33 @@ class MainWindow {
   // fit_main_window: at most 94 % of the monitor's work area, never below 380 × 600;
   // resized and centred only when the size changes. Every failure is ignored.
   void fit_to_screen();
-  // The reopen handler: shows and focuses the window when it is not visible.
+  // The reopen handler: shows and focuses the window when it is hidden or minimised.
   void reopen();
 
   // Menu operations.
-  void request_close();  // the close request: hides
+  void request_close();  // the close request: hides, or quits (see reopen_reachable)
   void toggle_full_screen();
   void minimize();
   void toggle_maximized();
 
  private:
+  // True when a second launch reaches this process (the application is registered on the session
+  // bus), so a hidden window can come back.
+  bool reopen_reachable() const;
+
+  static gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer self);
   static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
   static gboolean on_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
 
   app::AppContext context_;
+  GtkApplication* app_ = nullptr;  // null in tests without an application
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<NavigationPolicy> navigation_;
+  std::unique_ptr<DownloadPolicy> downloads_;
   bool full_screen_ = false;
   bool maximized_ = false;
+  bool iconified_ = false;
 };
 
 // The process's one web context: sandboxed web process, the app scheme registered once.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/context.hpp"
 #include "core/browser_opener.hpp"
@@ -22,5 +23,11 @@ struct ShellServices {
 // handler), runs the event loop until Quit and returns the process's exit status. Failures to
 // build the application print "ZAVO ONE could not start: …" and return 101.
 int run_shell(const app::AppContext& context, ShellServices services);
+
+// `zavo-one --quit`: asks the shell running as application_id to quit (its action "quit" over the
+// session bus, as the menu's Quit) and returns the process's exit status. 0 also when no shell
+// runs there; without a session bus none can be reached (and such a shell quits when its window
+// is closed). Needs no display.
+int quit_running_shell(std::string_view application_id);
 
 }  // namespace zavo::platform::gtk
