@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/graphics_device.hpp"
 #include "core/window_fit.hpp"
 #include "platform/gtk/bridge.hpp"
 #include "platform/gtk/downloads.hpp"
@@ -91,6 +92,12 @@ MainWindow::MainWindow(GtkApplication* app, const app::AppContext& context,
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  // Without a GPU, compositing is drawn on the CPU: it delays the first frame and costs tens of
+  // megabytes, and the console needs no 3D.
+  if (!core::has_gpu_render_node()) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   GdkRGBA black{0.0, 0.0, 0.0, 1.0};
   webkit_web_view_set_background_color(view_, &black);
 
