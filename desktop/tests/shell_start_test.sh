@@ -3,10 +3,12 @@
 #   - without a display it fails start-up with "ZAVO ONE could not start: …" and status 101;
 #   - it opens its window "ZAVO ONE" at 1360 x 860;
 #   - Close Window hides it; a second launch shows it again (and exits at once);
+#   - screen readers see its page (the web document "ZAVO ONE" in its accessible tree);
 #   - its window's class is the application id, as the desktop entry's StartupWMClass says;
 #   - Quit, and `zavo-one --quit` from another process, end it while the window is hidden.
 set -uo pipefail
-shell=${1:?usage: shell_start_test.sh path/to/zavo-one}
+shell=${1:?usage: shell_start_test.sh path/to/zavo-one path/to/accessible_tree_probe}
+probe=${2:?usage: shell_start_test.sh path/to/zavo-one path/to/accessible_tree_probe}
 
 if [[ -z ${ZAVO_INNER:-} ]]; then
   # Re-run inside a D-Bus session and an X server of our own.
@@ -54,6 +56,7 @@ is_hidden() { [[ $(window_state) == IsUnMapped ]]; }
 pid=$!
 check "the window opens" 'wait_for 30 is_viewable'
 check "the window is 1360x860" '[[ $(window_size) == 1360x860 ]]'
+check "screen readers see the page" '"$probe" com.zavo.darnu "ZAVO ONE"'
 wm_class=$(xprop -id "$(xwininfo -name "ZAVO ONE" | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')" WM_CLASS)
 check "the window's class is the application id" \
   '[[ $wm_class == "WM_CLASS(STRING) = \"com.zavo.darnu\", \"com.zavo.darnu\"" ]]'
