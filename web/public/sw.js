@@ -1,6 +1,7 @@
 // The console's service worker. It never caches the console or business data: it keeps only the
 // offline page and its icon, answers failed page loads with that page, and shows push notifications.
-const CACHE_NAME = 'zavo-offline-v1';
+// A new name whenever the offline page changes: installed workers then fetch it again.
+const CACHE_NAME = 'zavo-offline-v2';
 const OFFLINE_PAGE = '/offline.html';
 const ICON = '/icons/icon-192.png';
 const KEPT_FILES = [OFFLINE_PAGE, ICON];

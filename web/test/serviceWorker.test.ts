@@ -87,20 +87,20 @@ describe('installing and activating', () => {
   test('install keeps exactly the offline page and its icon, then takes over at once', async () => {
     const worker = startWorker();
     await worker.dispatch('install');
-    expect(worker.calls).toEqual(['open zavo-offline-v1', 'addAll /offline.html /icons/icon-192.png', 'skipWaiting']);
+    expect(worker.calls).toEqual(['open zavo-offline-v2', 'addAll /offline.html /icons/icon-192.png', 'skipWaiting']);
   });
 
   test('activate deletes every other cache before taking control of open pages', async () => {
-    const worker = startWorker({ caches: { 'zavo-offline-v0': new Map(), 'zavo-offline-v1': new Map(), other: new Map() } });
+    const worker = startWorker({ caches: { 'zavo-offline-v1': new Map(), 'zavo-offline-v2': new Map(), other: new Map() } });
     await worker.dispatch('activate');
-    expect(worker.calls).toEqual(['delete zavo-offline-v0', 'delete other', 'claim']);
-    expect(Object.keys(worker.stores)).toEqual(['zavo-offline-v1']);
+    expect(worker.calls).toEqual(['delete zavo-offline-v1', 'delete other', 'claim']);
+    expect(Object.keys(worker.stores)).toEqual(['zavo-offline-v2']);
   });
 });
 
 describe('fetching', () => {
   const kept = () => ({
-    'zavo-offline-v1': new Map([
+    'zavo-offline-v2': new Map([
       ['/offline.html', new Response('offline page')],
       ['/icons/icon-192.png', new Response('icon')],
     ]),
