@@ -56,6 +56,17 @@ SignInOutcome receive(Opener& opener, const ReceiverSettings& settings) {
   return receive_callback(SIGN_IN_ADDRESS, take_attempt_number(), opener, settings);
 }
 
+// Starts waiting for the callback and returns once the browser has been asked to open.
+std::future<SignInOutcome> start_receiving(test::RecordingOpener& opener,
+                                           const ReceiverSettings& settings) {
+  auto outcome =
+      std::async(std::launch::async, [&opener, settings] { return receive(opener, settings); });
+  while (opener.opened().empty()) {
+    std::this_thread::sleep_for(5ms);
+  }
+  return outcome;
+}
+
 TEST(LoopbackReceiver, ShippedValues) {
   const ReceiverSettings shipped;
   EXPECT_EQ(shipped.port, 47801);
@@ -105,10 +116,7 @@ TEST(LoopbackReceiver, AnswersOtherVisitsWithNotFoundAndKeepsWaiting) {
 TEST(LoopbackReceiver, SurvivesSilentGarbageAndOversizedClients) {
   const ReceiverSettings settings = quick_settings();
   test::RecordingOpener opener;
-  auto outcome = std::async(std::launch::async, [&] { return receive(opener, settings); });
-  while (opener.opened().empty()) {
-    std::this_thread::sleep_for(5ms);
-  }
+  auto outcome = start_receiving(opener, settings);
 
   // A client that sends nothing is answered after the read time-out and dropped.
   const auto silent_start = Clock::now();
@@ -130,10 +138,7 @@ TEST(LoopbackReceiver, SurvivesSilentGarbageAndOversizedClients) {
 TEST(LoopbackReceiver, AssemblesARequestThatArrivesInPieces) {
   const ReceiverSettings settings = quick_settings();
   test::RecordingOpener opener;
-  auto outcome = std::async(std::launch::async, [&] { return receive(opener, settings); });
-  while (opener.opened().empty()) {
-    std::this_thread::sleep_for(5ms);
-  }
+  auto outcome = start_receiving(opener, settings);
   const test::Client browser(settings.port);
   for (const std::string_view piece :
        {"GET /?co", "de=in-pieces HTTP/1.1\r\n", "Host: x\r\n\r\n"}) {
@@ -148,10 +153,7 @@ TEST(LoopbackReceiver, AssemblesARequestThatArrivesInPieces) {
 TEST(LoopbackReceiver, AClientThatDripsItsRequestIsAnsweredAtItsDeadline) {
   const ReceiverSettings settings = quick_settings();
   test::RecordingOpener opener;
-  auto outcome = std::async(std::launch::async, [&] { return receive(opener, settings); });
-  while (opener.opened().empty()) {
-    std::this_thread::sleep_for(5ms);
-  }
+  auto outcome = start_receiving(opener, settings);
   {
     const test::Client slow(settings.port);
     const std::string request = "GET /slow HTTP/1.1\r\nX-Slow: " + std::string(1000, 'a');
@@ -172,10 +174,7 @@ TEST(LoopbackReceiver, AtTheLimitTheOldestConnectionMakesRoomForTheNewest) {
   settings.connection_timeout = CONNECTION_TIMEOUT;
   settings.sign_in_timeout = 10s;
   test::RecordingOpener opener;
-  auto outcome = std::async(std::launch::async, [&] { return receive(opener, settings); });
-  while (opener.opened().empty()) {
-    std::this_thread::sleep_for(5ms);
-  }
+  auto outcome = start_receiving(opener, settings);
   std::vector<std::unique_ptr<test::Client>> idle;
   for (std::size_t i = 0; i < CONNECTION_LIMIT; ++i) {
     idle.push_back(std::make_unique<test::Client>(settings.port));
@@ -219,10 +218,7 @@ TEST(LoopbackReceiver, AnswersTheCallbackWithinASecondWhileIdleAndDrippingClient
   settings.connection_timeout = CONNECTION_TIMEOUT;
   settings.sign_in_timeout = 20s;
   test::RecordingOpener opener;
-  auto outcome = std::async(std::launch::async, [&] { return receive(opener, settings); });
-  while (opener.opened().empty()) {
-    std::this_thread::sleep_for(5ms);
-  }
+  auto outcome = start_receiving(opener, settings);
 
   std::vector<std::unique_ptr<test::Client>> idle;
   for (std::size_t i = 0; i < IDLE_CLIENTS; ++i) {
@@ -255,10 +251,7 @@ TEST(LoopbackReceiver, CancelEndsTheWaitWithinAPollAndFreesThePort) {
   ReceiverSettings settings = quick_settings();
   settings.accept_poll_interval = ACCEPT_POLL_INTERVAL;
   test::RecordingOpener opener;
-  auto outcome = std::async(std::launch::async, [&] { return receive(opener, settings); });
-  while (opener.opened().empty()) {
-    std::this_thread::sleep_for(5ms);
-  }
+  auto outcome = start_receiving(opener, settings);
   std::this_thread::sleep_for(50ms);
   const auto cancelled_at = Clock::now();
   cancel_google_sign_in();
