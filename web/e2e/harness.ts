@@ -87,8 +87,11 @@ function stopProcess(child: ChildProcess): Promise<void> {
   });
 }
 
-/** Builds the console against the given API server into a temporary folder. */
-export async function buildConsole(apiUrl: string): Promise<string> {
+/**
+ * Builds the console against the given API server into a temporary folder; with `page`, only that
+ * HTML page of the web folder (a test page) and what it uses.
+ */
+export async function buildConsole(apiUrl: string, page?: string): Promise<string> {
   const outDir = mkdtempSync(join(tmpdir(), 'zavo-e2e-dist-'));
   const previous = process.env.API_BASE_URL;
   process.env.API_BASE_URL = apiUrl;
@@ -97,7 +100,7 @@ export async function buildConsole(apiUrl: string): Promise<string> {
       root: WEB_ROOT,
       configFile: join(WEB_ROOT, 'vite.config.ts'),
       logLevel: 'warn',
-      build: { outDir, emptyOutDir: true },
+      build: { outDir, emptyOutDir: true, ...(page ? { rolldownOptions: { input: join(WEB_ROOT, page) } } : {}) },
     });
   } finally {
     if (previous === undefined) delete process.env.API_BASE_URL;

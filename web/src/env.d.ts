@@ -1,2 +1,4 @@
 /** The API server's base address, set by the build from API_BASE_URL. */
 declare const __API_BASE_URL__: string;
+/** The web-font service's stylesheet address, set by the build from FONT_STYLE_URL. */
+declare const __FONT_STYLE_URL__: string;

@@ -29,6 +29,8 @@ describe('console build file names', () => {
     ['main script', /^index-[\w-]+\.js$/],
     ['UI runtime chunk', /^jsx-runtime-[\w-]+\.js$/],
     ['main style sheet', /^index-[\w-]+\.css$/],
+    ['brand kit chunk', /^BrandKitPanel-[\w-]+\.js$/],
+    ['brand kit style sheet', /^BrandKitPanel-[\w-]+\.css$/],
   ])('has the %s', (_name, pattern) => {
     expect(assets.filter((file) => pattern.test(file))).toHaveLength(1);
   });

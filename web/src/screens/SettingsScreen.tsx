@@ -1,5 +1,9 @@
+import { lazy, Suspense } from 'react';
 import type { AdminStatus, Connection, Policy, Profile, Provider } from '../api';
+import { rolesOf } from '../frame/roles';
 import { NotAvailableYet } from './NotAvailableYet';
+
+const BrandKitPanel = lazy(() => import('../brand/BrandKitPanel').then((m) => ({ default: m.BrandKitPanel })));
 
 export interface SettingsScreenProps {
   tab: 'settings' | 'features' | 'safety';
@@ -20,6 +24,27 @@ export interface SettingsScreenProps {
 
 const TITLES = { settings: 'Your business', features: 'Features', safety: 'Safety' } as const;
 
-export function SettingsScreen({ tab }: SettingsScreenProps) {
-  return <NotAvailableYet title={TITLES[tab]} />;
+export function SettingsScreen({ tab, me }: SettingsScreenProps) {
+  if (tab !== 'settings') return <NotAvailableYet title={TITLES[tab]} />;
+  return (
+    <div className="settings">
+      <div className="title-row">
+        <h1>{TITLES[tab]}</h1>
+      </div>
+      <section className="settings-row" aria-labelledby="s-brand">
+        <div className="settings-label">
+          <h2 id="s-brand">Brand kit</h2>
+          <p className="muted">Your colours, fonts, logo and photos. Every post and design your team makes uses them.</p>
+        </div>
+        <div className="settings-content">
+          <Suspense fallback={<p className="muted">Loading</p>}>
+            <BrandKitPanel isAdmin={rolesOf(me.role).isAdmin} />
+          </Suspense>
+        </div>
+      </section>
+      <p className="empty">
+        Your account, your business details and call summaries are not available yet in this version of ZAVO ONE.
+      </p>
+    </div>
+  );
 }
