@@ -29,6 +29,8 @@ describe('console build file names', () => {
     ['main script', /^index-[\w-]+\.js$/],
     ['UI runtime chunk', /^jsx-runtime-[\w-]+\.js$/],
     ['main style sheet', /^index-[\w-]+\.css$/],
+    ['design module chunk', /^PostCard-[\w-]+\.js$/],
+    ['design module style sheet', /^PostCard-[\w-]+\.css$/],
     ['brand kit chunk', /^BrandKitPanel-[\w-]+\.js$/],
     ['brand kit style sheet', /^BrandKitPanel-[\w-]+\.css$/],
   ])('has the %s', (_name, pattern) => {

@@ -246,7 +246,7 @@ describe('the console frame', { timeout: 20_000 }, () => {
     expect(crumbs).toHaveTextContent('Approvals/Follow-ups and requests');
     const pages = screen.getByRole('navigation', { name: 'Approvals pages' });
     await waitFor(() => expect(within(pages).getByRole('link', { name: /Waiting/ })).toHaveTextContent('Waiting5'));
-    expect(await screen.findByText(/^Follow-ups and requests is not available yet/)).toBeInTheDocument();
+    expect(await screen.findByRole('heading', { level: 1, name: 'Follow-ups and requests' })).toBeInTheDocument();
   });
 
   test('the safety note says whether approved campaigns really call', async () => {

@@ -1,0 +1,67 @@
+import { useState } from 'react';
+import { PostCard } from '../../design/PostCard';
+import { DesignPreview } from './DesignPreview';
+import type { Verdict } from './pendingDecision';
+import type { StackItem } from './stackItems';
+import { useSwipe } from './useSwipe';
+
+export const HELD_SWIPE_REFUSED = "It can't be approved until the words are changed.";
+
+export interface ApprovalCardProps {
+  item: StackItem;
+  canDecide: boolean;
+  /** The page's message, shown on the card's notice line. */
+  message: string;
+  onDecide: (verdict: Verdict) => void;
+}
+
+/** The card on top of the stack; swiped right to approve and left to reject. Mount one per item. */
+export function ApprovalCard({ item, canDecide, message, onDecide }: ApprovalCardProps) {
+  const [refused, setRefused] = useState(false);
+  const held = item.held !== null;
+  const swipe = useSwipe<HTMLElement>({
+    enabled: canDecide,
+    onSwipe: (verdict) => {
+      if (verdict === 'approve' && held) setRefused(true);
+      else onDecide(verdict);
+    },
+  });
+  const notice = refused ? HELD_SWIPE_REFUSED : message;
+
+  return (
+    <article
+      ref={swipe.cardRef}
+      className={canDecide ? 'approval-card swipeable' : 'approval-card'}
+      aria-label={item.who ? `${item.label}, ${item.who}` : item.label}
+      {...swipe.handlers}
+    >
+      {canDecide && (
+        <>
+          <span ref={swipe.approveHintRef} className={held ? 'swipe-hint right held' : 'swipe-hint right'} aria-hidden="true">
+            {held ? 'Held' : 'Approve'}
+          </span>
+          <span ref={swipe.rejectHintRef} className="swipe-hint left" aria-hidden="true">
+            Reject
+          </span>
+        </>
+      )}
+      <div className="card-head">
+        <span className="badge outline">{item.label}</span>
+        {item.amount && <strong className="card-amount num">{item.amount}</strong>}
+      </div>
+      <p className="card-who">{item.who}</p>
+      {item.held !== null && (
+        <p className="notice card-held" role="alert">
+          {`Held by the safety check: ${item.held} Edit the words, then approve.`}
+        </p>
+      )}
+      <p className="card-notice small" role="status">
+        {notice}
+      </p>
+      {item.card && <PostCard card={item.card} />}
+      {item.designId && <DesignPreview designId={item.designId} />}
+      <p className="card-title">{item.title}</p>
+      {!item.designId && item.body && <div className="card-body">{item.body}</div>}
+    </article>
+  );
+}

@@ -1,0 +1,377 @@
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
+import { api, ApiError, type OfficeDraftsReply } from '../../api';
+import { ApprovalsScreen, type ApprovalsScreenProps } from '../ApprovalsScreen';
+import { officeDraft, pendingApproval } from './fixtures';
+import { removePointerCapture, stubPointerCapture, swipe } from './swipeTesting';
+
+const changeListeners = new Set<() => void>();
+
+vi.mock('../../api', async (original) => ({
+  ...(await original<typeof import('../../api')>()),
+  onDataChanged: (listener: () => void) => {
+    changeListeners.add(listener);
+    return () => changeListeners.delete(listener);
+  },
+  api: {
+    officeDrafts: vi.fn(),
+    // Each decision succeeds unless a test says otherwise.
+    officeApprove: vi.fn(async () => ({})),
+    officeReject: vi.fn(async () => ({})),
+    approve: vi.fn(async () => ({})),
+    reject: vi.fn(async () => ({})),
+    design: vi.fn(),
+    photoUrl: vi.fn(),
+    logoUrl: vi.fn(),
+  },
+}));
+
+const mocked = vi.mocked(api);
+
+// Listed oldest first, as the server does: the stack shows the email, then the quote, then the approval.
+const QUOTE = officeDraft({ id: 'd1', kind: 'quote', number: 'Q-1', customer_name: 'Mere Tane', content_digest: 'dig-1' });
+const EMAIL = officeDraft({ id: 'd2', kind: 'email', number: 'E-2', customer_name: 'Hemi Walker', content_digest: 'dig-2' });
+const FOLLOW_UP = pendingApproval({ id: 'a1', action_digest: 'dig-a1' });
+const HELD = officeDraft({
+  id: 'd3',
+  kind: 'email',
+  number: 'E-3',
+  customer_name: 'Ana Ruru',
+  safety: { verdict: 'hold', reason: '', checked_by: 'rules' },
+});
+
+function serveDrafts(drafts = [QUOTE, EMAIL]) {
+  mocked.officeDrafts.mockResolvedValue({ drafts });
+}
+
+async function flushReplies() {
+  for (let turn = 0; turn < 5; turn += 1) await Promise.resolve();
+}
+/** Lets the replies already given reach the screen, inside act so every update is flushed. */
+const settle = () => act(flushReplies);
+/** Moves the clock on, then lets the replies of whatever was sent reach the screen. */
+const wait = (ms: number) =>
+  act(async () => {
+    vi.advanceTimersByTime(ms);
+    await flushReplies();
+  });
+
+async function openScreen(over: Partial<ApprovalsScreenProps> = {}) {
+  const props: ApprovalsScreenProps = {
+    approvals: [FOLLOW_UP],
+    canDecide: true,
+    onOpenApproval: vi.fn(),
+    onChanged: vi.fn(),
+    ...over,
+  };
+  const view = render(<ApprovalsScreen {...props} />);
+  await settle();
+  return { props, ...view };
+}
+
+const topCard = () => screen.getByRole('article');
+const click = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
+/** The status region that holds the Undo button, or null while nothing is pending. */
+const undoBar = () => screen.queryByRole('button', { name: 'Undo' })?.closest('[role="status"]') ?? null;
+
+beforeAll(() => {
+  stubPointerCapture();
+});
+
+afterAll(removePointerCapture);
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  changeListeners.clear();
+  for (const method of Object.values(mocked)) vi.mocked(method).mockReset();
+  serveDrafts();
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+describe('opening the stack', () => {
+  test('shows a placeholder until the drafts arrive, then the newest draft on top and the count', async () => {
+    let answer: (reply: OfficeDraftsReply) => void = () => undefined;
+    mocked.officeDrafts.mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    await openScreen();
+    expect(screen.getByText('Opening your approvals')).toBeInTheDocument();
+    expect(screen.queryByRole('article')).not.toBeInTheDocument();
+    await act(async () => answer({ drafts: [QUOTE, EMAIL] }));
+    expect(screen.queryByText('Opening your approvals')).not.toBeInTheDocument();
+    expect(topCard()).toHaveAccessibleName('Email E-2, Hemi Walker');
+    expect(screen.getAllByRole('article')).toHaveLength(1);
+    expect(screen.getByText('3 waiting')).toHaveAttribute('aria-live', 'polite');
+  });
+
+  test('drafts that fail to load count as none and the approvals still show', async () => {
+    mocked.officeDrafts.mockRejectedValue(new ApiError(500, 'Down.'));
+    await openScreen();
+    expect(topCard()).toHaveAccessibleName('Follow-up after a call, Sam Lee');
+    expect(screen.getByText('1 waiting')).toBeInTheDocument();
+  });
+
+  test('with nothing waiting the panel says all is caught up', async () => {
+    serveDrafts([officeDraft({ status: 'approved' })]);
+    await openScreen({ approvals: [pendingApproval({ status: 'rejected' })] });
+    expect(screen.getByRole('heading', { name: 'All caught up' })).toBeInTheDocument();
+    expect(
+      screen.getByText('Nothing is waiting for your OK. Quotes, posts, designs and follow-ups show here as your team makes them.'),
+    ).toBeInTheDocument();
+    expect(screen.getByText('0 waiting')).toBeInTheDocument();
+  });
+
+  test('a change in another window reloads the drafts and asks the frame to reload the approvals', async () => {
+    const { props } = await openScreen();
+    serveDrafts([QUOTE]);
+    await act(async () => changeListeners.forEach((listener) => listener()));
+    expect(mocked.officeDrafts).toHaveBeenCalledTimes(2);
+    expect(props.onChanged).toHaveBeenCalledOnce();
+    expect(topCard()).toHaveAccessibleName('Quote Q-1, Mere Tane');
+  });
+
+  test('a slower older load does not bring back what a newer one left out', async () => {
+    let answerFirst: (reply: OfficeDraftsReply) => void = () => undefined;
+    mocked.officeDrafts.mockReturnValueOnce(new Promise((resolve) => (answerFirst = resolve)));
+    await openScreen();
+    serveDrafts([QUOTE]);
+    await act(async () => changeListeners.forEach((listener) => listener()));
+    await act(async () => answerFirst({ drafts: [QUOTE, EMAIL] }));
+    expect(topCard()).toHaveAccessibleName('Quote Q-1, Mere Tane');
+    expect(screen.getByText('2 waiting')).toBeInTheDocument();
+  });
+
+  test('closing the screen stops listening for changes', async () => {
+    const { unmount } = await openScreen();
+    unmount();
+    expect(changeListeners.size).toBe(0);
+  });
+});
+
+describe('deciding with the buttons', () => {
+  test('Approve hides the card at once and sends exactly one request after five seconds', async () => {
+    const { props } = await openScreen();
+    click('Approve');
+    expect(topCard()).toHaveAccessibleName('Quote Q-1, Mere Tane');
+    expect(screen.getByText('2 waiting')).toBeInTheDocument();
+    expect(undoBar()).toHaveTextContent('Approved Email E-2.');
+    expect(undoBar()).toHaveAttribute('role', 'status');
+    await wait(4999);
+    expect(mocked.officeApprove).not.toHaveBeenCalled();
+    await wait(1);
+    expect(mocked.officeApprove).toHaveBeenCalledExactlyOnceWith('d2', 'dig-2', false);
+    expect(undoBar()).toBeNull();
+    expect(props.onChanged).toHaveBeenCalledOnce();
+    await wait(20_000);
+    expect(mocked.officeApprove).toHaveBeenCalledOnce();
+  });
+
+  test('Reject on an approval sends the rejection for its id', async () => {
+    serveDrafts([]);
+    await openScreen();
+    click('Reject');
+    expect(undoBar()).toHaveTextContent('Rejected Follow-up after a call.');
+    await wait(5000);
+    expect(mocked.reject).toHaveBeenCalledExactlyOnceWith('a1', false);
+    expect(mocked.approve).not.toHaveBeenCalled();
+  });
+
+  test('Undo sends nothing and brings the same card back on top', async () => {
+    await openScreen();
+    click('Approve');
+    await wait(3000);
+    click('Undo');
+    expect(topCard()).toHaveAccessibleName('Email E-2, Hemi Walker');
+    expect(screen.getByText('3 waiting')).toBeInTheDocument();
+    expect(undoBar()).toBeNull();
+    await wait(20_000);
+    expect(mocked.officeApprove).not.toHaveBeenCalled();
+    expect(mocked.officeReject).not.toHaveBeenCalled();
+  });
+
+  test('a second decision sends the first at once and starts its own five seconds', async () => {
+    await openScreen();
+    click('Approve');
+    await wait(2000);
+    click('Reject');
+    expect(mocked.officeApprove).toHaveBeenCalledExactlyOnceWith('d2', 'dig-2', false);
+    expect(mocked.officeReject).not.toHaveBeenCalled();
+    expect(undoBar()).toHaveTextContent('Rejected Quote Q-1.');
+    await wait(4999);
+    expect(mocked.officeReject).not.toHaveBeenCalled();
+    await wait(1);
+    expect(mocked.officeReject).toHaveBeenCalledExactlyOnceWith('d1', false);
+    expect(mocked.officeApprove).toHaveBeenCalledOnce();
+  });
+
+  test('Edit on an approval opens it for review', async () => {
+    serveDrafts([]);
+    const { props } = await openScreen();
+    click('Edit');
+    expect(props.onOpenApproval).toHaveBeenCalledExactlyOnceWith('a1');
+    expect(undoBar()).toBeNull();
+  });
+
+  test('a decided item stays out even when a reload still lists it', async () => {
+    await openScreen();
+    click('Approve');
+    await wait(5000);
+    await act(async () => changeListeners.forEach((listener) => listener()));
+    expect(topCard()).toHaveAccessibleName('Quote Q-1, Mere Tane');
+    expect(screen.getByText('2 waiting')).toBeInTheDocument();
+  });
+});
+
+describe('a pending decision leaves early', () => {
+  test('when the screen closes, without keepalive', async () => {
+    const { unmount } = await openScreen();
+    click('Approve');
+    unmount();
+    expect(mocked.officeApprove).toHaveBeenCalledExactlyOnceWith('d2', 'dig-2', false);
+    await wait(20_000);
+    expect(mocked.officeApprove).toHaveBeenCalledOnce();
+  });
+
+  const hideDocument = () => {
+    vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+  const hidePage = () => window.dispatchEvent(new Event('pagehide'));
+
+  test.each([
+    ['the page is hidden', hideDocument],
+    ['the page is unloaded', hidePage],
+  ])('when %s, with keepalive, and never a second time', async (_name, leave) => {
+    const { unmount } = await openScreen();
+    click('Reject');
+    act(leave);
+    expect(mocked.officeReject).toHaveBeenCalledExactlyOnceWith('d2', true);
+    expect(undoBar()).toBeNull();
+    await wait(20_000);
+    act(leave);
+    unmount();
+    expect(mocked.officeReject).toHaveBeenCalledOnce();
+  });
+
+  test('not when the page becomes visible again', async () => {
+    await openScreen();
+    click('Approve');
+    act(() => {
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    expect(mocked.officeApprove).not.toHaveBeenCalled();
+    expect(undoBar()).toHaveTextContent('Approved Email E-2.');
+  });
+
+  test('nothing is sent when nothing is pending', async () => {
+    const { unmount } = await openScreen();
+    act(() => {
+      window.dispatchEvent(new Event('pagehide'));
+    });
+    unmount();
+    for (const method of [mocked.officeApprove, mocked.officeReject, mocked.approve, mocked.reject]) {
+      expect(method).not.toHaveBeenCalled();
+    }
+  });
+});
+
+describe('when sending fails', () => {
+  test('a conflict tells so, reloads the lists and keeps the item out', async () => {
+    mocked.officeApprove.mockRejectedValue(new ApiError(409, 'Conflict.'));
+    const { props } = await openScreen();
+    click('Approve');
+    await wait(5000);
+    expect(screen.getByRole('status')).toHaveTextContent(
+      'Email E-2 was already decided or changed somewhere else, so this list is now up to date.',
+    );
+    expect(mocked.officeDrafts).toHaveBeenCalledTimes(2);
+    expect(props.onChanged).toHaveBeenCalledOnce();
+    expect(topCard()).toHaveAccessibleName('Quote Q-1, Mere Tane');
+  });
+
+  test('a conflict on the last card shows in the empty panel', async () => {
+    serveDrafts([]);
+    mocked.reject.mockRejectedValue(new ApiError(409, 'Conflict.'));
+    await openScreen();
+    click('Reject');
+    await wait(5000);
+    const panel = screen.getByRole('heading', { name: 'All caught up' }).parentElement as HTMLElement;
+    expect(panel).toHaveTextContent(
+      'Follow-up after a call was already decided or changed somewhere else, so this list is now up to date.',
+    );
+  });
+
+  test.each([
+    ['Approve', 'officeApprove', new ApiError(500, 'The server is down.'), 'Email E-2 was not approved: The server is down.'],
+    ['Reject', 'officeReject', new ApiError(0, 'No connection.'), 'Email E-2 was not rejected: No connection.'],
+    ['Approve', 'officeApprove', new TypeError('Failed to fetch'), 'Email E-2 was not approved: Failed to fetch'],
+  ] as const)('%s failing brings the card back with the reason', async (button, method, error, message) => {
+    mocked[method].mockRejectedValue(error);
+    const { props } = await openScreen();
+    click(button);
+    await wait(5000);
+    expect(topCard()).toHaveAccessibleName('Email E-2, Hemi Walker');
+    expect(within(topCard()).getByRole('status')).toHaveTextContent(message);
+    expect(screen.getByText('3 waiting')).toBeInTheDocument();
+    expect(props.onChanged).not.toHaveBeenCalled();
+    expect(mocked.officeDrafts).toHaveBeenCalledOnce();
+  });
+
+  test('a later success clears the message', async () => {
+    mocked.officeApprove.mockRejectedValueOnce(new ApiError(500, 'The server is down.'));
+    await openScreen();
+    click('Approve');
+    await wait(5000);
+    click('Approve');
+    await wait(5000);
+    expect(mocked.officeApprove).toHaveBeenCalledTimes(2);
+    expect(screen.queryByText(/was not approved/)).not.toBeInTheDocument();
+  });
+});
+
+describe('a held draft', () => {
+  test('cannot be approved by button or swipe, but can be rejected by swipe', async () => {
+    serveDrafts([HELD]);
+    await openScreen({ approvals: [] });
+    expect(screen.getByRole('alert')).toHaveTextContent(
+      'Held by the safety check: The safety check wants a person to look first. Edit the words, then approve.',
+    );
+    expect(screen.getByRole('button', { name: 'Approve' })).toBeDisabled();
+    swipe(topCard(), 300);
+    expect(screen.getByRole('status')).toHaveTextContent("It can't be approved until the words are changed.");
+    expect(undoBar()).toBeNull();
+    swipe(topCard(), -300);
+    expect(undoBar()).toHaveTextContent('Rejected Email E-3.');
+    await wait(5000);
+    expect(mocked.officeReject).toHaveBeenCalledExactlyOnceWith('d3', false);
+    expect(mocked.officeApprove).not.toHaveBeenCalled();
+  });
+});
+
+describe('swiping the top card', () => {
+  test.each([
+    [300, 'Approved Email E-2.'],
+    [-300, 'Rejected Email E-2.'],
+  ])('a %i px swipe decides it like the button', async (distance, undoText) => {
+    await openScreen();
+    swipe(topCard(), distance);
+    expect(undoBar()).toHaveTextContent(undoText);
+    expect(topCard()).toHaveAccessibleName('Quote Q-1, Mere Tane');
+  });
+});
+
+describe('someone who may not decide', () => {
+  test('reads the cards with no buttons, and a swipe does nothing', async () => {
+    await openScreen({ canDecide: false });
+    expect(topCard()).toHaveAccessibleName('Email E-2, Hemi Walker');
+    expect(screen.getByText('An approver decides. You can still read each one.')).toBeInTheDocument();
+    expect(screen.queryAllByRole('button')).toEqual([]);
+    swipe(topCard(), 300);
+    expect(undoBar()).toBeNull();
+    expect(topCard()).toHaveAccessibleName('Email E-2, Hemi Walker');
+    await wait(20_000);
+    expect(mocked.officeApprove).not.toHaveBeenCalled();
+  });
+});

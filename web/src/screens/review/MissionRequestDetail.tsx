@@ -1,0 +1,52 @@
+import type { Approval, ApprovalAction } from '../../api';
+import { countOf } from '../../shared/plural';
+import { DecisionBar } from './DecisionBar';
+import type { DecisionProps } from './decisionProps';
+import { RanLine, ranInside } from './RanLine';
+import { statusLabel } from './statusLabel';
+import { WhyBox } from './WhyBox';
+
+export type MissionAction = Extract<ApprovalAction, { kind: 'start_tesh_mission' }>;
+
+export interface MissionRequestDetailProps extends DecisionProps {
+  approval: Approval;
+  action: MissionAction;
+}
+
+/** A request to start a mission of the automated team. */
+export function MissionRequestDetail({ approval, action, ...decision }: MissionRequestDetailProps) {
+  return (
+    <article className="detail" aria-label={`Start mission: ${action.mission_title}`}>
+      <div className="detail-head">
+        <span className="badge ink">Not started</span>
+        <span className="badge">{statusLabel(approval.status)}</span>
+        <span className="muted small">Office work</span>
+      </div>
+      <h2>{`Start “${action.mission_title}”`}</h2>
+      <p className="to">{`Asked by ${approval.requested_by}`}</p>
+      <WhyBox
+        entries={[
+          {
+            term: 'What it is for',
+            content: action.objective ? <p>{action.objective}</p> : <p className="muted">No objective written.</p>,
+          },
+          {
+            term: 'How much work',
+            content: <p>{`${countOf(action.task_count, 'task')}, each done by a member of your team`}</p>,
+          },
+          {
+            term: 'What happens',
+            content: (
+              <>
+                <p>Your team starts working, which uses AI and may contact people through connected apps.</p>
+                <p className="muted small">For now, running this records it inside ZAVO ONE only. Nothing starts.</p>
+              </>
+            ),
+          },
+        ]}
+      />
+      <DecisionBar approval={approval} live={false} {...decision} />
+      {approval.execution && <RanLine ran={ranInside(approval.execution, 'Nothing was started.')} />}
+    </article>
+  );
+}
