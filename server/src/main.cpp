@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   options.reset_demo = line.reset_demo;
   options.settings.development_sign_in = line.dev_sign_in;
   options.settings.self_signup = line.self_signup;
+  options.settings.font_dir = line.font_dir;
   if (line.auth_stand_in) {
     options.settings.auth_service = zavo::settings::AuthServiceSettings{};
     options.settings.auth_service->stand_in_url = line.auth_url;

@@ -145,15 +145,15 @@ describe('the brand kit in Chromium', () => {
     expect(photo.length).toBeGreaterThan(1_000_000);
     const count = (await brand()).photos.length;
     await page.locator('.file-button', { hasText: 'Add a photo' }).locator('input').setInputFiles({
-      name: 'Van at the depot.jpeg',
+      name: 'Shop front at dusk.jpeg',
       mimeType: 'image/jpeg',
       buffer: photo,
     });
     await expect.poll(() => page.getByRole('status').textContent()).toBe('Photo added.');
     const added = (await brand()).photos.at(-1)!;
-    expect(added.label).toBe('Van at the depot');
+    expect(added.label).toBe('Shop front at dusk');
     expect((await brand()).photos).toHaveLength(count + 1);
-    await page.getByRole('img', { name: 'Van at the depot' }).waitFor();
+    await page.getByRole('img', { name: 'Shop front at dusk' }).waitFor();
 
     const stored = Buffer.from(
       await (await fetch(`${apiUrl}/v1/brand/photos/${added.id}`, { headers: asAccount(admin, adminToken) })).arrayBuffer(),
@@ -161,7 +161,7 @@ describe('the brand kit in Chromium', () => {
     expect(stored.length).toBeLessThan(photo.length);
     expect(await pictureSize(page, stored, 'image/jpeg')).toEqual({ width: 2048, height: 1365 });
 
-    await page.getByText('Van at the depot', { exact: true }).locator('..').getByRole('button', { name: 'Remove' }).click();
+    await page.getByText('Shop front at dusk', { exact: true }).locator('..').getByRole('button', { name: 'Remove' }).click();
     await expect.poll(() => page.getByRole('status').textContent()).toBe('Photo removed.');
     await page.getByRole('button', { name: 'Remove logo' }).click();
     await expect.poll(() => page.getByRole('status').textContent()).toBe('Logo removed.');
@@ -183,7 +183,10 @@ describe('the brand kit in Chromium', () => {
         expect(reply.status).toBe(200);
         added.push(((await reply.json()) as BrandKitReply).photos.at(-1)!.id);
       }
-      await page.reload();
+      // The panel reads the kit when it opens; the sign-in lives in memory, so no reload.
+      await page.evaluate(() => (location.hash = '#today'));
+      await page.locator('.hero-sentence').waitFor();
+      await page.evaluate(() => (location.hash = '#settings'));
       await page.getByRole('heading', { name: 'Photos (16 of 16)' }).waitFor();
       expect(await page.getByText('Add a photo').count()).toBe(0);
     } finally {

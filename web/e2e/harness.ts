@@ -160,3 +160,33 @@ export async function launchBrowser(options: { colorScheme?: 'light' | 'dark' } 
     },
   };
 }
+
+export interface OwnConsole {
+  api: ApiServer;
+  site: ConsoleSite;
+  stop: () => Promise<void>;
+}
+
+/** A local API server and a console built for it, for tests that change the demo data as they go. */
+export async function ownConsole(extraArgs: string[] = []): Promise<OwnConsole> {
+  const api = await startApiServer(extraArgs);
+  let outDir: string | undefined;
+  try {
+    outDir = await buildConsole(api.url);
+    const site = await serveConsole(outDir);
+    const built = outDir;
+    return {
+      api,
+      site,
+      stop: async () => {
+        await site.stop();
+        await api.stop();
+        rmSync(built, { recursive: true, force: true });
+      },
+    };
+  } catch (error) {
+    await api.stop();
+    if (outDir) rmSync(outDir, { recursive: true, force: true });
+    throw error;
+  }
+}

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "app/data_schema.h"
 #include "app/office_worker.h"
 #include "areas/account/member_records.h"
@@ -49,6 +51,15 @@ auth_service::ApiPeople api_people() {
             return people;
           },
   };
+}
+
+// Read once at start; a missing file is told here once rather than on every request for it.
+std::unique_ptr<fonts::FontService> open_font_service(const std::filesystem::path& folder) {
+  auto reading = fonts::read_font_shelf(folder);
+  for (const auto& warning : reading.warnings) {
+    std::fprintf(stderr, "zavo-api: %s\n", warning.c_str());
+  }
+  return std::make_unique<fonts::FontService>(std::move(reading.shelf));
 }
 
 auth::SessionCheck session_check(const settings::ServerSettings& settings) {
@@ -99,8 +110,21 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> sto
     area.register_routes(*router_, services);
   }
   auth_service::register_stand_in_routes(*router_, options_.settings, api_people());
+  fonts_ = open_font_service(options_.settings.font_dir);
+  router_->get_plain(std::string(fonts::kStylesheetPath),
+                     [fonts = fonts_.get()](const net::Request& request, net::Response& response) {
+                       fonts->answer_stylesheet(request, response);
+                     });
+  router_->get_plain(std::string(fonts::kFileAddressPattern),
+                     [fonts = fonts_.get()](const net::Request& request, net::Response& response) {
+                       fonts->answer_file(request, response);
+                     });
 
   options_.limits.max_body_bytes = http::kMaxJsonBody;
+  // Picture uploads take more; the router knows which routes do.
+  options_.limits.body_allowance = [router = router_.get()](const net::Request& head) {
+    return router->body_allowance(head);
+  };
   server_ = std::make_unique<net::Server>(
       options_.limits,
       [router = router_.get()](const net::Request& request, net::Response& response) {

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "auth/token.h"
+#include "fonts/font_service.h"
 #include "http/call.h"
 #include "http/request_log.h"
 #include "http/router.h"
@@ -57,6 +58,7 @@ class ApiServer {
   std::unique_ptr<store::Store> store_;
   auth::TokenService tokens_;
   http::AppContext context_;
+  std::unique_ptr<fonts::FontService> fonts_;
   std::unique_ptr<http::Router> router_;
   std::unique_ptr<net::Server> server_;
 };

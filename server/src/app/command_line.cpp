@@ -58,7 +58,8 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
       line.self_signup = false;
       continue;
     }
-    if (name != "--port" && name != "--bind" && name != "--data" && name != "--auth-url") {
+    if (name != "--port" && name != "--bind" && name != "--data" && name != "--auth-url" &&
+        name != "--font-dir") {
       return CommandLineProblem{"Unknown option " + std::string(name) + "."};
     }
     if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
@@ -81,6 +82,8 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
       line.auth_url = std::move(*address);
     } else if (name == "--bind") {
       line.bind = std::string(value);
+    } else if (name == "--font-dir") {
+      line.font_dir = std::filesystem::path(value);
     } else {
       line.data = std::filesystem::path(value);
     }
@@ -101,6 +104,10 @@ std::string usage_text() {
          "  --no-self-signup  only people an admin has given access can sign in\n"
          "  --auth-url URL the address browsers reach the authentication stand-in at, when\n"
          "                 that is not this server's own (a TLS front, say)\n"
+         "  --font-dir FOLDER  the @fontsource packages whose files the web-font service\n"
+         "                 (/css2, /fonts/) serves to designs (default " +
+         settings::bundled_font_folder().string() +
+         ")\n"
          "  --help         show this text\n"
          "\n"
          "The authentication stand-in keeps its publishable key in DIR/publishable.key and the\n"

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <variant>
 
+#include "settings/font_folder.h"
+
 namespace zavo::app {
 
 struct CommandLine {
@@ -19,6 +21,7 @@ struct CommandLine {
   bool self_signup = true;
   // Where browsers reach the stand-in, when not at this server's own address.
   std::string auth_url;
+  std::filesystem::path font_dir = settings::bundled_font_folder();
   bool help = false;
 };
 

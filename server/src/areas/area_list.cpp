@@ -4,6 +4,7 @@
 #include "areas/approvals/approvals_area.h"
 #include "areas/audit/audit_area.h"
 #include "areas/billing/billing_area.h"
+#include "areas/brand/brand_area.h"
 #include "areas/business/business_area.h"
 #include "areas/calls/calls_area.h"
 #include "areas/office/office_area.h"
@@ -18,7 +19,7 @@ std::vector<Area> all_areas() {
   return {
       account::area(),  calls::area(),   approvals::area(), workflows::area(),
       safety::area(),   office::area(),  setup::area(),     audit::area(),
-      business::area(), billing::area(), today::area(),
+      business::area(), billing::area(), today::area(),     brand::area(),
   };
 }
 

@@ -6,11 +6,14 @@
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
 #include "areas/calls/call_records.h"
+#include "areas/office/design_records.h"
 #include "areas/office/office_records.h"
 #include "areas/safety/safety_records.h"
 #include "areas/safety/usage_limits.h"
 #include "areas/workflows/workflow_engine.h"
 #include "demo/call_catalogue.h"
+#include "demo/demo_brand.h"
+#include "demo/demo_designs.h"
 #include "demo/demo_people.h"
 #include "store/ids.h"
 
@@ -146,6 +149,120 @@ void price(json& draft, json lines) {
   draft["total_cents"] = subtotal + draft["gst_cents"].get<long>();
 }
 
+// Requests that were decided: one approved and waiting to run, one rejected and one that expired.
+void add_decided_requests(store::Connection& db, std::string_view org, TimePoint now) {
+  const auto approved = areas::approvals::insert_approval(
+      db, org,
+      {{"requested_by", "Jordan Lee"},
+       {"action",
+        {{"kind", "start_tesh_mission"},
+         {"mission_title", "Overdue invoice reminders"},
+         {"objective", "Write a polite reminder for every invoice more than two weeks overdue."},
+         {"task_count", 4}}},
+       {"status", "approved"},
+       {"decided_by", "Sam Patel"},
+       {"decided_at", store::iso_utc(now - 40min)}},
+      now - 4h, kTtlHours);
+  note(db, org, "approval.approved",
+       "Sam Patel approved the office work Overdue invoice reminders. Nothing runs until someone "
+       "presses Run.",
+       "Sam Patel", {{"approval_id", approved["id"]}}, now - 40min);
+
+  constexpr const char* kBusy = "We're flat out with winter callouts. Ask again in spring.";
+  const auto rejected = areas::approvals::insert_approval(
+      db, org,
+      {{"requested_by", "Jordan Lee"},
+       {"action",
+        {{"kind", "start_quen_campaign"},
+         {"campaign_name", "Gas safety check reminders"},
+         {"goal", "Remind customers with gas appliances that their two-yearly check is due."},
+         {"daily_limit", 25}}},
+       {"status", "rejected"},
+       {"decided_by", "Mere Tawhiri"},
+       {"decided_at", store::iso_utc(now - 26h)},
+       {"decision_reason", kBusy}},
+      now - 28h, kTtlHours);
+  note(db, org, "approval.rejected",
+       "Mere Tawhiri rejected the sales call campaign Gas safety check reminders.", "Mere Tawhiri",
+       {{"approval_id", rejected["id"]}, {"reason", kBusy}}, now - 26h);
+
+  const auto expired =
+      areas::approvals::insert_approval(db, org,
+                                        {{"requested_by", "Mere Tawhiri"},
+                                         {"action",
+                                          {{"kind", "request_redteam_scan"},
+                                           {"target_value", "bookings.harbourside.example.nz"},
+                                           {"engagement_name", "Booking form check"},
+                                           {"test_type", "active_web_probes"},
+                                           {"active", true}}},
+                                         {"status", "expired"}},
+                                        now - 50h, kTtlHours);
+  note(db, org, "approval.expired",
+       "The request for a Red Team test of bookings.harbourside.example.nz expired without a "
+       "decision.",
+       std::nullopt, {{"approval_id", expired["id"]}}, now - 26h);
+}
+
+// The waiting office work besides Quote 12, the held e-mail and the post, so that every kind of
+// draft the Approvals stack shows has one.
+void add_waiting_office_work(store::Connection& db, std::string_view org, TimePoint now) {
+  auto cylinder =
+      office_draft("quote", "14", "draft", "Hemi Parata", "Quote: replace the hot-water cylinder",
+                   "Remove the leaking 135 L low-pressure cylinder at your Island Bay place, fit a "
+                   "new one with new valves, then test and sign off the work.");
+  price(cylinder, json::array({{{"description", "135 L low-pressure electric cylinder"},
+                                {"quantity", "1"},
+                                {"unit_price_cents", 74900}},
+                               {{"description", "Remove the old cylinder, fit and test (hours)"},
+                                {"quantity", "3"},
+                                {"unit_price_cents", 9500}},
+                               {{"description", "Copper pipe, valves and fittings"},
+                                {"quantity", "1"},
+                                {"unit_price_cents", 3953}}}));
+  cylinder["due_date"] = store::utc_day(now + 24h * 30);
+  areas::office::insert_office_draft(db, org, cylinder, now - 65min);
+
+  auto invoice =
+      office_draft("invoice", "32", "draft", "Kiri Walker", "Invoice: gas leak call-out in Newtown",
+                   "Found and replaced a leaking regulator at the meter box, tested "
+                   "the line and made it safe.");
+  price(
+      invoice,
+      json::array(
+          {{{"description", "Urgent gas call-out"}, {"quantity", "1"}, {"unit_price_cents", 16500}},
+           {{"description", "Meter regulator"}, {"quantity", "1"}, {"unit_price_cents", 12850}},
+           {{"description", "Labour (hours)"}, {"quantity", "2"}, {"unit_price_cents", 9500}}}));
+  invoice["due_date"] = store::utc_day(now + 24h * 20);
+  areas::office::insert_office_draft(db, org, invoice, now - 45min);
+
+  const auto email = office_draft(
+      "email", "9", "draft", "Priya Sharma", "See you Thursday at 9 am",
+      "Hi Priya,\n\nThanks for booking Harbourside for the blocked drain at your Miramar place. "
+      "Our plumber will be with you on Thursday at 9 am and will text when they're on the way. "
+      "Please leave the side gate unlocked so we can get to the drain.\n\nNgā mihi,\nHarbourside "
+      "Plumbing & Gas");
+  areas::office::insert_office_draft(db, org, email, now - 40min);
+
+  const auto summary = office_draft(
+      "summary", "6", "draft", "Harbourside Plumbing & Gas",
+      "Your week: 11 calls and $4,661.56 in quotes",
+      "Kia ora Mere,\n\nThe phone took 11 calls this week. Priya Sharma booked a drain visit for "
+      "Thursday, Kiri Walker's gas call went straight through to you, and five callers are "
+      "waiting for a follow-up. Two quotes worth $4,661.56 are ready to send, and Priya's invoice "
+      "of $212.75 is overdue.\n\nNext week: the winter hot-water checks can start once the "
+      "campaign is approved.");
+  areas::office::insert_office_draft(db, org, summary, now - 15min);
+
+  auto design = office_draft("design", "3", "draft", "Harbourside Plumbing & Gas",
+                             "Winter hot-water check post",
+                             "Is your hot water ready for winter?\n\nA 30-minute check, $89. We "
+                             "test the valves, look for leaks and corrosion, and tell you "
+                             "honestly how many winters your cylinder has left.\n\nBook your "
+                             "check: 04 555 0142");
+  design["design"] = {{"label", "Winter hot-water check"}, {"score", 86}};
+  areas::office::insert_design(db, org, design, harbourside_winter_design(now - 30min));
+}
+
 void seed_harbourside(store::Connection& db, TimePoint now) {
   const std::string_view org = kHarbourside;
   areas::account::create_business(db,
@@ -216,6 +333,7 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
                {"test_type", "tls_config"},
                {"active", false}},
               now - 90min);
+  add_decided_requests(db, org, now);
 
   // Yesterday's decisions, so the review screen's other lists are not empty.
   auto approved = follow_up("Mark Stevens", "Quote for a new vanity", "Your vanity quote",
@@ -268,7 +386,7 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
        "Mere Tawhiri", {{"provider", "tesh"}, {"ok", true}}, now - 4h);
 
   auto quote =
-      office_draft("quote", "Quote 12", "draft", "Daniel Cooper", "Quote: 180 L hot water cylinder",
+      office_draft("quote", "12", "draft", "Daniel Cooper", "Quote: 180 L hot water cylinder",
                    "Supply and install a 180 L mains-pressure cylinder, remove the old "
                    "one, and sign off the work.");
   price(quote, json::array({{{"description", "180 L mains-pressure cylinder"},
@@ -280,7 +398,7 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
   quote["due_date"] = store::utc_day(now + 24h * 30);
   areas::office::insert_office_draft(db, org, quote, now - 70min);
 
-  auto invoice = office_draft("invoice", "Invoice 31", "approved", "Priya Sharma",
+  auto invoice = office_draft("invoice", "31", "approved", "Priya Sharma",
                               "Invoice: drain unblocking", "Unblocked the outside drain.");
   price(
       invoice,
@@ -288,16 +406,18 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
           {{{"description", "Drain unblocking"}, {"quantity", "1"}, {"unit_price_cents", 18500}}}));
   invoice["due_date"] = store::utc_day(now - 24h * 3);
   invoice["decided_at"] = store::iso_utc(now - 24h * 17);
+  invoice["decided_by"] = "Mere Tawhiri";
   areas::office::insert_office_draft(db, org, invoice, now - 24h * 17);
 
-  auto held = office_draft("email", "Email 8", "draft", "Liam O'Connor", "Your gas hob connection",
+  auto held = office_draft("email", "8", "draft", "Liam O'Connor", "Your gas hob connection",
                            "Hi Liam, we'll connect your hob for a flat $99, guaranteed.");
   held["safety"] = {{"verdict", "hold"},
                     {"reason", "It promises a price the business has not approved."},
                     {"checked_by", "Safety check"}};
   areas::office::insert_office_draft(db, org, held, now - 50min);
 
-  auto post = office_draft("post", "Post 5", "draft", "Harbourside Plumbing & Gas",
+  add_harbourside_brand(db, now - 24h * 40);
+  auto post = office_draft("post", "5", "draft", "Harbourside Plumbing & Gas",
                            "Winter is coming: is your hot water ready?",
                            "Cold mornings are hard on old cylinders. Book a hot-water check "
                            "before the first frost. #Wellington #plumbing");
@@ -308,8 +428,10 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
                   {"accent", "#F2B134"},
                   {"heading_font", "Instrument Sans"},
                   {"headline", "Is your hot water ready for winter?"},
-                  {"logo", false}};
+                  {"photo_id", kHarbourVanPhoto},
+                  {"logo", true}};
   areas::office::insert_office_draft(db, org, post, now - 35min);
+  add_waiting_office_work(db, org, now);
 }
 
 void seed_rimu_physio(store::Connection& db, TimePoint now) {
@@ -334,6 +456,7 @@ void seed_rimu_physio(store::Connection& db, TimePoint now) {
   mark_synced(db, org, now - 35min);
   run_workflow(db, org, pick(calls, {"James Taylor", "Mei Chen"}), now - 90min);
   areas::safety::add_usage(db, org, areas::safety::kOfficeDrafts, now, 2);
+  add_rimu_physio_brand(db, now - 24h * 12);
 
   add_request(db, org, "Tom Walker",
               {{"kind", "start_quen_campaign"},
@@ -342,9 +465,8 @@ void seed_rimu_physio(store::Connection& db, TimePoint now) {
                {"daily_limit", 15}},
               now - 4h);
 
-  auto quote =
-      office_draft("quote", "Quote 4", "draft", "Mei Chen", "Quote: clinical pilates, 6 weeks",
-                   "Six Tuesday evening clinical pilates classes.");
+  auto quote = office_draft("quote", "4", "draft", "Mei Chen", "Quote: clinical pilates, 6 weeks",
+                            "Six Tuesday evening clinical pilates classes.");
   price(quote, json::array({{{"description", "Clinical pilates class"},
                              {"quantity", "6"},
                              {"unit_price_cents", 3043}}}));

@@ -63,6 +63,13 @@ bool is_json_content(const net::Request& request) {
 
 void write_reply(net::Response& response, const Reply& reply) {
   response.status = reply.status;
+  if (reply.bytes) {
+    response.set_body(reply.bytes->content, reply.bytes->media_type);
+    for (const auto& [name, value] : reply.bytes->headers) {
+      response.headers.set(name, value);
+    }
+    return;
+  }
   response.set_body(reply.text.empty() ? json_text(reply.body) : reply.text, "application/json");
 }
 
@@ -118,31 +125,65 @@ void Router::add(const std::string& method, const std::string& pattern, Route ro
 }
 
 void Router::get(const std::string& pattern, auth::Access access, Handler handler) {
-  add("GET", pattern, {access, std::move(handler), {}, {}});
+  add("GET", pattern, {access, std::move(handler), {}, {}, {}});
 }
 
 void Router::post(const std::string& pattern, auth::Access access, Handler handler) {
-  add("POST", pattern, {access, std::move(handler), {}, {}});
+  add("POST", pattern, {access, std::move(handler), {}, {}, {}});
 }
 
 void Router::put(const std::string& pattern, auth::Access access, Handler handler) {
-  add("PUT", pattern, {access, std::move(handler), {}, {}});
+  add("PUT", pattern, {access, std::move(handler), {}, {}, {}});
 }
 
 void Router::del(const std::string& pattern, auth::Access access, Handler handler) {
-  add("DELETE", pattern, {access, std::move(handler), {}, {}});
+  add("DELETE", pattern, {access, std::move(handler), {}, {}, {}});
 }
 
 void Router::page(const std::string& method, const std::string& pattern, PageHandler handler) {
-  add(method, pattern, {auth::Access::open, {}, std::move(handler), {}});
+  add(method, pattern, {auth::Access::open, {}, std::move(handler), {}, {}});
 }
 
 void Router::post_staged(const std::string& pattern, StagedHandler handler) {
-  add("POST", pattern, {auth::Access::open, {}, {}, std::move(handler)});
+  add("POST", pattern, {auth::Access::open, {}, {}, std::move(handler), {}});
 }
 
 void Router::put_staged(const std::string& pattern, StagedHandler handler) {
-  add("PUT", pattern, {auth::Access::open, {}, {}, std::move(handler)});
+  add("PUT", pattern, {auth::Access::open, {}, {}, std::move(handler), {}});
+}
+
+void Router::get_plain(const std::string& pattern, net::Handler handler) {
+  add("GET", pattern, {auth::Access::open, {}, {}, {}, std::move(handler)});
+}
+
+void Router::post_raw(const std::string& pattern, auth::Access access, RawBody body,
+                      Handler handler) {
+  Route route;
+  route.access = access;
+  route.handler = std::move(handler);
+  route.raw = std::move(body);
+  add("POST", pattern, std::move(route));
+}
+
+void Router::put_raw(const std::string& pattern, auth::Access access, RawBody body,
+                     Handler handler) {
+  Route route;
+  route.access = access;
+  route.handler = std::move(handler);
+  route.raw = std::move(body);
+  add("PUT", pattern, std::move(route));
+}
+
+net::BodyAllowance Router::body_allowance(const net::Request& head) const {
+  net::Response cors;
+  allow_console_origin(head, cors);
+  net::BodyAllowance allowance{kMaxJsonBody, net::refusals::too_large, cors.headers};
+  std::vector<std::string> matches;
+  if (const Route* route = find(head, matches); route && route->raw) {
+    allowance.max_bytes = route->raw->max_bytes;
+    allowance.too_large = {413, route->raw->too_large};
+  }
+  return allowance;
 }
 
 const Router::Route* Router::find(const net::Request& request,
@@ -191,6 +232,10 @@ void Router::answer(const net::Request& request, net::Response& response) const 
 
 void Router::run(const Route& route, const net::Request& request, net::Response& response,
                  std::vector<std::string> matches) const {
+  if (route.plain) {
+    route.plain(request, response);
+    return;
+  }
   if (route.page) {
     auto writer = app_.store.writer();
     const auto generation = app_.store.generation();
@@ -204,17 +249,20 @@ void Router::run(const Route& route, const net::Request& request, net::Response&
 
   const std::string request_id = store::new_id("req");
   response.headers.set("X-Request-Id", request_id);
-  if (request.body.size() > kMaxJsonBody) {
-    write_reply(response, Reply::fail(413, "That request is too large."));
+  if (request.body.size() > (route.raw ? route.raw->max_bytes : kMaxJsonBody)) {
+    write_reply(response, Reply::fail(413, route.raw ? std::string_view(route.raw->too_large)
+                                                     : "That request is too large."));
     return;
   }
-  if (!is_reading(request.method) && !request.body.empty() && !is_json_content(request)) {
+  if (!route.raw && !is_reading(request.method) && !request.body.empty() &&
+      !is_json_content(request)) {
     write_reply(
         response,
         Reply::fail(415, "Send the request body as JSON (Content-Type: application/json)."));
     return;
   }
-  auto body = parse_json_object(request.body);
+  auto body = route.raw ? std::variant<nlohmann::json, Reply>(nlohmann::json::object())
+                        : parse_json_object(request.body);
   if (auto* problem = std::get_if<Reply>(&body)) {
     write_reply(response, *problem);
     return;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,8 @@
 #include "http/call.h"
 #include "http/reply.h"
 #include "http/request_log.h"
+#include "net/handler.h"
+#include "net/limits.h"
 #include "net/message.h"
 
 namespace zavo::http {
@@ -59,6 +62,13 @@ using PageHandler = std::function<void(Call&, net::Response&)>;
 // The path's ids are only ever letters, digits, "_" and "-": the routes' patterns say so.
 inline constexpr const char* kId = "([A-Za-z0-9_-]{1,80})";
 
+// The body of a route that takes it as sent rather than as JSON (a picture): its own limit, and
+// the sentence that refuses a larger one.
+struct RawBody {
+  std::size_t max_bytes = 0;
+  std::string too_large;
+};
+
 // Answers every request: CORS and preflights, the JSON body, the caller's identity and role, one
 // transaction per call (a successful reply commits everything it wrote, a failure rolls it back
 // unless it is a refusal whose record must stay), plain-sentence errors, and the request log.
@@ -77,9 +87,20 @@ class Router {
   // Calls open to anyone whose handler opens its own transactions (see StagedCall).
   void post_staged(const std::string& pattern, StagedHandler handler);
   void put_staged(const std::string& pattern, StagedHandler handler);
+  // A GET open to anyone that answers with bytes of its own and reads no data, such as web fonts:
+  // no transaction, no caller, no body. The Host check and the request log still apply.
+  void get_plain(const std::string& pattern, net::Handler handler);
+
+  // Calls whose handler reads the request's body as sent (Call::request.body), of any content
+  // type and up to the route's own limit; the caller is checked as for any call.
+  void post_raw(const std::string& pattern, auth::Access access, RawBody body, Handler handler);
+  void put_raw(const std::string& pattern, auth::Access access, RawBody body, Handler handler);
 
   // The HTTP server's handler. Safe to call from many threads once registration is done.
   void answer(const net::Request& request, net::Response& response) const;
+  // For the HTTP server, from a request's head: how large a body its route takes. Its refusal
+  // carries CORS like every reply, so the console can read the sentence.
+  net::BodyAllowance body_allowance(const net::Request& head) const;
 
  private:
   struct Route {
@@ -87,6 +108,9 @@ class Router {
     Handler handler;
     PageHandler page;
     StagedHandler staged;
+    net::Handler plain;
+    // Set for a route that takes its body as sent.
+    std::optional<RawBody> raw = {};
   };
   struct PatternRoute {
     std::regex pattern;

@@ -19,11 +19,20 @@ Framing framing_for(const Request& request, bool close) {
   return framing;
 }
 
-std::string plain_refusal(Refusal refusal) {
+void add_fields(Response& response, const Headers& fields) {
+  for (const auto& [name, value] : fields) {
+    response.headers.set(name, value);
+  }
+}
+
+std::string plain_refusal(Refusal refusal, const Headers& fields) {
   Response response;
   response.status = refusal.status;
   response.set_body(std::string(refusal.sentence), "text/plain; charset=utf-8");
-  return *format_response(response, {false, ConnectionHeader::close});
+  add_fields(response, fields);
+  auto bytes = format_response(response, {false, ConnectionHeader::close});
+  // Fields that cannot be sent are left out rather than lose the refusal.
+  return bytes ? std::move(*bytes) : plain_refusal(refusal, {});
 }
 
 }  // namespace
@@ -51,19 +60,20 @@ ReplyMaker::Reply ReplyMaker::answer(const Request& request) const {
   return {std::move(*bytes), close};
 }
 
-std::string ReplyMaker::refusal(Refusal refusal) const {
+std::string ReplyMaker::refusal(Refusal refusal, const Headers& fields) const {
   if (!refusal_writer_) {
-    return plain_refusal(refusal);
+    return plain_refusal(refusal, fields);
   }
   Response response;
   response.status = refusal.status;
   try {
     refusal_writer_(refusal.status, refusal.sentence, response);
   } catch (...) {
-    return plain_refusal(refusal);
+    return plain_refusal(refusal, fields);
   }
+  add_fields(response, fields);
   auto bytes = format_response(response, {false, ConnectionHeader::close});
-  return bytes ? std::move(*bytes) : plain_refusal(refusal);
+  return bytes ? std::move(*bytes) : plain_refusal(refusal, fields);
 }
 
 }  // namespace zavo::net

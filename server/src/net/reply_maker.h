@@ -22,8 +22,8 @@ class ReplyMaker {
   // throws or makes a reply that cannot be sent (an informational status, a header that would
   // break the head) gives 500 instead, and the connection closes.
   Reply answer(const Request& request) const;
-  // A reply the server makes itself; the connection always closes after it.
-  std::string refusal(Refusal refusal) const;
+  // A reply the server makes itself, with `fields` added; the connection always closes after it.
+  std::string refusal(Refusal refusal, const Headers& fields = {}) const;
 
  private:
   Handler handler_;

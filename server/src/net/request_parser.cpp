@@ -71,7 +71,8 @@ bool has_content_encoding(const Headers& headers) {
 RequestParser::RequestParser(const Limits& limits)
     : max_head_bytes_(limits.max_head_bytes),
       max_target_bytes_(limits.max_target_bytes),
-      max_body_bytes_(limits.max_body_bytes) {}
+      max_body_bytes_(limits.max_body_bytes),
+      body_allowance_(limits.body_allowance) {}
 
 void RequestParser::feed(std::string_view bytes) {
   if (stage_ == Stage::refused) {
@@ -305,8 +306,8 @@ std::optional<ParseStep> RequestParser::finish_head() {
     if (!parsed) {
       return refuse(refusals::bad_request);
     }
-    if (*parsed > max_body_bytes_) {
-      return refuse(refusals::too_large);
+    if (const auto refusal = body_too_large(*parsed)) {
+      return refuse(*refusal);
     }
     length = *parsed;
   }
@@ -340,8 +341,10 @@ std::optional<Refusal> RequestParser::read_chunk_size(std::string_view line) {
       !std::all_of(extensions.begin(), extensions.end(), text::is_field_value_char)) {
     return refusals::bad_request;
   }
-  if (overflow || size > max_body_bytes_ - request_.body.size()) {
-    return refusals::too_large;
+  constexpr auto kMax = std::numeric_limits<std::size_t>::max();
+  const bool too_many = overflow || size > kMax - request_.body.size();
+  if (const auto refusal = body_too_large(too_many ? kMax : request_.body.size() + size)) {
+    return refusal;
   }
   if (size == 0) {
     stage_ = Stage::trailer_fields;
@@ -376,6 +379,20 @@ Refusal RequestParser::overflowing_head(std::string_view line) const {
   return refusals::head_too_large;
 }
 
+std::optional<Refusal> RequestParser::body_too_large(std::size_t size) {
+  if (size <= max_body_bytes_) {
+    return std::nullopt;
+  }
+  if (!allowance_) {
+    allowance_ = body_allowance_ ? body_allowance_(request_) : BodyAllowance{max_body_bytes_};
+  }
+  if (size <= allowance_->max_bytes) {
+    return std::nullopt;
+  }
+  refusal_fields_ = allowance_->refusal_fields;
+  return allowance_->too_large;
+}
+
 ParseStep RequestParser::refuse(Refusal refusal) {
   stage_ = Stage::refused;
   refusal_ = refusal;
@@ -390,6 +407,7 @@ ParseStep RequestParser::complete() {
   stage_ = Stage::request_line;
   head_bytes_ = 0;
   body_left_ = 0;
+  allowance_.reset();
   // An idle keep-alive connection should cost no buffer.
   if (consumed_ == buffer_.size()) {
     std::string().swap(buffer_);

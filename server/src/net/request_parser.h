@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ class RequestParser {
   ParseStep next();
   // Whether part of a request has arrived. Stray empty lines between requests do not count.
   bool mid_request() const;
+  // The fields the last refusal carries besides its own: those of the body allowance when the
+  // body was too large, else none.
+  const Headers& refusal_fields() const { return refusal_fields_; }
 
  private:
   enum class Stage {
@@ -61,12 +65,15 @@ class RequestParser {
   std::optional<Refusal> read_chunk_size(std::string_view line);
   void take_body_bytes();
   Refusal overflowing_head(std::string_view line) const;
+  // The refusal when the request's body would hold `size` bytes in all and that is too many.
+  std::optional<Refusal> body_too_large(std::size_t size);
   ParseStep refuse(Refusal refusal);
   ParseStep complete();
 
   std::size_t max_head_bytes_;
   std::size_t max_target_bytes_;
   std::size_t max_body_bytes_;
+  std::function<BodyAllowance(const Request& head)> body_allowance_;
 
   std::string buffer_;
   std::size_t consumed_ = 0;  // bytes of buffer_ already read
@@ -75,6 +82,9 @@ class RequestParser {
   std::size_t head_bytes_ = 0;
   std::size_t body_left_ = 0;  // of the fixed-length body, or of the current chunk
   Refusal refusal_;
+  Headers refusal_fields_;
+  // What this request's body may hold, once it is larger than max_body_bytes_.
+  std::optional<BodyAllowance> allowance_;
   Request request_;
 };
 

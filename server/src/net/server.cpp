@@ -501,7 +501,8 @@ void Server::Loop::dispatch(Connection& connection, Request request) {
 }
 
 void Server::Loop::refuse(Connection& connection, Refusal refusal) {
-  start_writing(connection, replies_.refusal(refusal), AfterWrite::close);
+  start_writing(connection, replies_.refusal(refusal, connection.parser.refusal_fields()),
+                AfterWrite::close);
 }
 
 void Server::Loop::start_writing(Connection& connection, std::string bytes, AfterWrite after) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "settings/font_folder.h"
 #include "settings/stand_in_settings.h"
 
 namespace zavo::settings {
@@ -26,6 +28,8 @@ struct ServerSettings {
   // Checkout and billing-portal addresses are made on these hosts; nothing is charged here.
   std::string checkout_host = "checkout.stripe.com";
   std::string billing_portal_host = "billing.stripe.com";
+  // The @fontsource packages the web-font service reads its files from at start.
+  std::filesystem::path font_dir = bundled_font_folder();
 };
 
 // Whether this server itself answers as the authentication service.

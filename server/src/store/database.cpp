@@ -42,6 +42,14 @@ Statement& Statement::bind(int index, const std::optional<std::string>& text) {
   return text ? bind(index, std::string_view(*text)) : bind(index, std::nullopt);
 }
 
+Statement& Statement::bind(int index, Blob blob) {
+  if (sqlite3_bind_blob64(statement_, index, blob.bytes.data(), blob.bytes.size(),
+                          SQLITE_TRANSIENT) != SQLITE_OK) {
+    fail(db_, "bind blob");
+  }
+  return *this;
+}
+
 bool Statement::step() {
   const int result = sqlite3_step(statement_);
   if (result == SQLITE_ROW) {
@@ -75,6 +83,14 @@ std::optional<std::string> Statement::optional_text(int column) const {
     return std::nullopt;
   }
   return text(column);
+}
+
+std::string Statement::blob(int column) const {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+  if (bytes == nullptr) {
+    return {};
+  }
+  return {bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
 }
 
 std::int64_t Statement::integer(int column) const {

@@ -35,6 +35,11 @@ struct StatementFinalizer {
 };
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// Bytes bound as a BLOB rather than as text (a picture).
+struct Blob {
+  std::string_view bytes;
+};
+
 // A cached prepared statement in use. Its bindings and cursor are reset when it goes out of scope,
 // so the next user of the same SQL text starts clean.
 class Statement {
@@ -55,6 +60,7 @@ class Statement {
   Statement& bind(int index, bool flag) { return bind(index, static_cast<std::int64_t>(flag)); }
   Statement& bind(int index, std::nullopt_t);
   Statement& bind(int index, const std::optional<std::string>& text);
+  Statement& bind(int index, Blob blob);
 
   template <typename... Values>
   Statement& bind_all(const Values&... values) {
@@ -71,6 +77,7 @@ class Statement {
   std::string text(int column) const;
   std::string_view text_view(int column) const;
   std::optional<std::string> optional_text(int column) const;
+  std::string blob(int column) const;
   std::int64_t integer(int column) const;
   bool is_null(int column) const;
 

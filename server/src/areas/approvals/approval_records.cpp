@@ -67,10 +67,10 @@ std::string approval_subject(const nlohmann::json& approval) {
     const auto& action = approval["action"];
     const std::string kind = action.value("kind", "");
     if (kind == "start_quen_campaign") {
-      return "starting the sales call campaign " + action.value("campaign_name", "");
+      return "the sales call campaign " + action.value("campaign_name", "");
     }
     if (kind == "start_tesh_mission") {
-      return "starting the office work " + action.value("mission_title", "");
+      return "the office work " + action.value("mission_title", "");
     }
     if (kind == "request_redteam_scan") {
       return "a Red Team test of " + action.value("target_value", "");

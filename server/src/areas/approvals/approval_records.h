@@ -38,7 +38,8 @@ void show_as_of(nlohmann::json& approval, std::string_view now_text);
 std::size_t expire_overdue(store::Connection& db, std::string_view organization_id,
                            store::TimePoint now, std::string_view correlation_id);
 
-// "the follow-up to Aroha Ngata", "the campaign Winter hot-water checks": for audit sentences.
+// "the follow-up to Aroha Ngata", "the sales call campaign Winter hot-water checks": for audit
+// sentences.
 std::string approval_subject(const nlohmann::json& approval);
 
 }  // namespace zavo::areas::approvals

@@ -1,5 +1,7 @@
 #include "areas/approvals/approvals_routes.h"
 
+#include <algorithm>
+
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
 #include "areas/safety/safety_records.h"
@@ -113,6 +115,63 @@ Reply reject(Call& call) {
   return Reply::ok(approval);
 }
 
+// A refusal to run, kept in the log even though the request fails.
+Reply refuse_run(Call& call, const json& approval, std::string_view rule, std::string_view reason) {
+  record_event(call, "action.denied", "ZAVO ONE refused to run " + approval_subject(approval) + ".",
+               {{"rule", rule}, {"reason", reason}, {"approval_id", approval["id"]}});
+  return Reply::refused(409, reason);
+}
+
+bool runs_live(const json& policy, const json& approval) {
+  const json action = approval.value("action", json());
+  if (!action.is_object() || action.value("kind", json()) != "start_quen_campaign") {
+    return false;
+  }
+  const json live = policy.value("live_actions", json::array());
+  return live.is_array() &&
+         std::find(live.begin(), live.end(), json("start_quen_campaign")) != live.end();
+}
+
+json new_execution(const Call& call, std::string_view mode, std::string_view status) {
+  return {{"mode", mode},
+          {"status", status},
+          {"error", nullptr},
+          {"executed_by", call.caller.display_name},
+          {"created_at", store::iso_utc(store::now())}};
+}
+
+// The campaign starts on the phone system, whose client is not part of this server: the start is
+// recorded, and the approval stays "approved" because a live campaign keeps its own status there.
+Reply start_live_campaign(Call& call, json& approval) {
+  // What was approved must be what starts: the stored digest was made when it was asked for.
+  if (approval.value("action_digest", json()) != action_digest(approval)) {
+    return refuse_run(call, approval, "campaign_changed",
+                      "The campaign changed since it was approved. Ask again.");
+  }
+  const json execution = new_execution(call, "live", "started");
+  approval["execution"] = execution;
+  save_approval(call.db(), call.caller.organization_id, approval);
+  record_event(call, "action.executed",
+               call.caller.display_name + " started " + approval_subject(approval) + ".",
+               {{"approval_id", approval["id"]}, {"mode", "live"}});
+  return Reply::ok({{"execution", execution}, {"approval", approval}});
+}
+
+// Running stays inside ZAVO ONE: nothing is sent, called, started or scanned.
+Reply run_inside(Call& call, json& approval) {
+  const json execution = new_execution(call, "test_outbox", "done");
+  approval["execution"] = execution;
+  approval["status"] = "consumed";
+  save_approval(call.db(), call.caller.organization_id, approval);
+  record_event(call, "action.executed",
+               call.caller.display_name + " ran " + approval_subject(approval) +
+                   " inside ZAVO ONE. Nothing was sent.",
+               {{"approval_id", approval["id"]}, {"mode", "test_outbox"}});
+  return Reply::ok({{"execution", execution}, {"approval", approval}});
+}
+
+// Running checks every rule again: deciding and running are separate requests, and the policy
+// or the business may have changed in between.
 Reply execute(Call& call) {
   auto approval = find_approval(call.db(), call.caller.organization_id, call.path_part(1));
   if (!approval) {
@@ -124,28 +183,14 @@ Reply execute(Call& call) {
   if (auto refusal = refuse_while_paused(call)) {
     return *refusal;
   }
-  if (safety::business_policy(call.db(), call.caller.organization_id)
-          .value("execution_mode", "disabled") == "disabled") {
-    constexpr std::string_view kOff = "Running approved actions is turned off on this server.";
-    record_event(
-        call, "action.denied", "ZAVO ONE refused to run " + approval_subject(*approval) + ".",
-        {{"rule", "execution_mode"}, {"reason", kOff}, {"approval_id", (*approval)["id"]}});
-    return Reply::refused(409, kOff);
+  const json policy = safety::business_policy(call.db(), call.caller.organization_id);
+  // Only a mode this server knows runs anything; "disabled" and any other are refused.
+  if (policy.value("execution_mode", json()) != "test_outbox") {
+    return refuse_run(call, *approval, "execution_mode",
+                      "Running approved actions is turned off on this server.");
   }
-  // Running stays inside ZAVO ONE: nothing is sent, called, started or scanned.
-  const json execution = {{"mode", "test_outbox"},
-                          {"status", "done"},
-                          {"error", nullptr},
-                          {"executed_by", call.caller.display_name},
-                          {"created_at", store::iso_utc(store::now())}};
-  (*approval)["execution"] = execution;
-  (*approval)["status"] = "consumed";
-  save_approval(call.db(), call.caller.organization_id, *approval);
-  record_event(call, "action.executed",
-               call.caller.display_name + " ran " + approval_subject(*approval) +
-                   " inside ZAVO ONE. Nothing was sent.",
-               {{"approval_id", (*approval)["id"]}, {"mode", "test_outbox"}});
-  return Reply::ok({{"execution", execution}, {"approval", *approval}});
+  return runs_live(policy, *approval) ? start_live_campaign(call, *approval)
+                                      : run_inside(call, *approval);
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ BEGIN SELECT RAISE(ABORT, 'audit events cannot be changed'); END;
 CREATE TRIGGER audit_events_are_final_delete BEFORE DELETE ON audit_events
 BEGIN SELECT RAISE(ABORT, 'audit events cannot be deleted'); END;
 )sql",
+    // Newest first means by time: an event may be written after the fact (the demo's history is),
+    // so the order written is not always the order things happened.
+    R"sql(
+CREATE INDEX audit_by_org_time ON audit_events (organization_id, created_at, seq);
+)sql",
 };
 
 }  // namespace

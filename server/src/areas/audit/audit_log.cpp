@@ -40,7 +40,7 @@ json list_events(store::Connection& db, std::string_view organization_id,
   auto statement = db.prepare(
       "SELECT id, action, correlation_id, created_at, data FROM audit_events "
       "WHERE organization_id = ? AND (? IS NULL OR category = ?) AND "
-      "(? IS NULL OR correlation_id = ?) ORDER BY seq DESC LIMIT ?");
+      "(? IS NULL OR correlation_id = ?) ORDER BY created_at DESC, seq DESC LIMIT ?");
   statement.bind_all(organization_id, category, category, correlation_id, correlation_id, limit);
   json events = json::array();
   while (statement.step()) {

@@ -17,6 +17,18 @@ CREATE TABLE office_drafts (
 );
 CREATE INDEX office_drafts_by_org ON office_drafts (organization_id, created_at);
 )sql",
+    // Every saved state of a design, so its history can be listed and an earlier one restored.
+    R"sql(
+CREATE TABLE office_design_versions (
+  id TEXT PRIMARY KEY,
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  draft_id TEXT NOT NULL REFERENCES office_drafts(id),
+  number INTEGER NOT NULL,
+  created_at TEXT NOT NULL,
+  data TEXT NOT NULL,
+  UNIQUE (organization_id, draft_id, number)
+);
+)sql",
 };
 
 }  // namespace

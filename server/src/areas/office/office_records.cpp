@@ -1,5 +1,7 @@
 #include "areas/office/office_records.h"
 
+#include <utility>
+
 #include "store/digest.h"
 #include "store/document_table.h"
 #include "store/ids.h"
@@ -15,12 +17,28 @@ const store::DocumentTable& drafts_table() {
 
 }  // namespace
 
+std::string kind_label(std::string_view kind) {
+  static constexpr std::pair<std::string_view, std::string_view> kLabels[] = {
+      {"quote", "Quote"},      {"invoice", "Invoice"},        {"email", "Email"},
+      {"post", "Social post"}, {"summary", "Weekly summary"}, {"design", "Design"}};
+  for (const auto& [code, label] : kLabels) {
+    if (code == kind)
+      return std::string(label);
+  }
+  return "Draft";
+}
+
 std::string content_digest(const nlohmann::json& draft) {
-  const nlohmann::json bound = {{"subject", draft.value("subject", "")},
-                                {"body", draft.value("body", "")},
-                                {"line_items", draft.value("line_items", nlohmann::json())},
-                                {"total_cents", draft.value("total_cents", 0)},
-                                {"card", draft.value("card", nlohmann::json())}};
+  nlohmann::json bound = {{"subject", draft.value("subject", "")},
+                          {"body", draft.value("body", "")},
+                          {"line_items", draft.value("line_items", nlohmann::json())},
+                          {"total_cents", draft.value("total_cents", 0)},
+                          {"card", draft.value("card", nlohmann::json())}};
+  // A design's words and figures are in its document: each new version is new content. Other
+  // kinds leave the key out, so their digests stay what they were.
+  if (const auto design = draft.find("design"); design != draft.end() && design->is_object()) {
+    bound["design_version"] = design->value("version", 0);
+  }
   return store::sha256_hex(bound.dump());
 }
 
@@ -34,6 +52,18 @@ nlohmann::json insert_office_draft(store::Connection& db, std::string_view organ
   }
   drafts_table().insert(db, organization_id, draft["id"].get<std::string>(), draft);
   return draft;
+}
+
+std::optional<nlohmann::json> find_office_draft(store::Connection& db,
+                                                std::string_view organization_id,
+                                                std::string_view draft_id) {
+  return drafts_table().find(db, organization_id, draft_id);
+}
+
+void save_office_draft(store::Connection& db, std::string_view organization_id,
+                       nlohmann::json& draft) {
+  draft["content_digest"] = content_digest(draft);
+  drafts_table().save(db, organization_id, draft["id"].get<std::string>(), draft);
 }
 
 std::vector<nlohmann::json> load_office_drafts(store::Connection& db,

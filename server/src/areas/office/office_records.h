@@ -1,6 +1,8 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +11,9 @@
 
 namespace zavo::areas::office {
 
+// How people call a kind of draft: "Quote", "Social post", "Weekly summary"; "Draft" for others.
+std::string kind_label(std::string_view kind);
+
 // Ties an office draft's approval to its exact words and figures.
 std::string content_digest(const nlohmann::json& draft);
 
@@ -16,6 +21,14 @@ std::string content_digest(const nlohmann::json& draft);
 // its id and digest.
 nlohmann::json insert_office_draft(store::Connection& db, std::string_view organization_id,
                                    nlohmann::json draft, store::TimePoint created_at);
+
+std::optional<nlohmann::json> find_office_draft(store::Connection& db,
+                                                std::string_view organization_id,
+                                                std::string_view draft_id);
+// Writes the draft back with its digest worked out again, so the digest always names what the
+// draft says now.
+void save_office_draft(store::Connection& db, std::string_view organization_id,
+                       nlohmann::json& draft);
 
 // Newest first.
 std::vector<nlohmann::json> load_office_drafts(store::Connection& db,

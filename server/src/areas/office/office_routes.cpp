@@ -1,6 +1,8 @@
 #include "areas/office/office_routes.h"
 
 #include "areas/account/org_settings.h"
+#include "areas/office/decision_routes.h"
+#include "areas/office/design_routes.h"
 #include "areas/office/office_records.h"
 #include "areas/setup/feature_list.h"
 
@@ -26,6 +28,8 @@ Reply features(Call& call) {
 void register_routes(http::Router& router, const AreaServices&) {
   router.get("/v1/office/drafts", Access::member, drafts);
   router.get("/v1/office/features", Access::member, features);
+  register_decision_routes(router);
+  register_design_routes(router);
 }
 
 }  // namespace zavo::areas::office

@@ -1,0 +1,216 @@
+#include "areas/brand/brand_routes.h"
+
+#include <variant>
+
+#include "areas/audit/audit_log.h"
+#include "areas/brand/brand_records.h"
+#include "areas/brand/picture_label.h"
+#include "areas/brand/picture_type.h"
+#include "store/ids.h"
+
+namespace zavo::areas::brand {
+namespace {
+
+using audit::record_event;
+using auth::Access;
+using http::Call;
+using http::Reply;
+using nlohmann::json;
+
+constexpr int kMaxPhotos = 16;
+// Per picture; the rest of the API keeps the JSON limit.
+const http::RawBody kPictureBody{10 * 1024 * 1024,
+                                 "That picture is larger than 10 MB. Choose a smaller one."};
+
+// Pictures are the business's own: never kept by a cache, never guessed at by a browser. An SVG
+// opened on its own runs in a sandbox with no script, whatever it holds.
+constexpr std::string_view kSvgPolicy =
+    "sandbox; default-src 'none'; style-src 'unsafe-inline'; img-src data:; script-src 'none'";
+
+Reply picture_reply(StoredPicture picture) {
+  http::Bytes bytes{
+      std::move(picture.content),
+      picture.media_type,
+      {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "private, no-store"}}};
+  if (picture.media_type == media_type(PictureType::svg)) {
+    bytes.headers.emplace_back("Content-Security-Policy", kSvgPolicy);
+  }
+  return Reply::ok_bytes(std::move(bytes));
+}
+
+struct Upload {
+  PictureType type;
+  std::string_view content;
+};
+
+// The request's body as a picture, judged by its content; SVG only where `svg` allows it.
+std::variant<Upload, Reply> read_upload(const Call& call, bool svg) {
+  const std::string_view content = call.request.body;
+  if (content.empty()) {
+    return Reply::fail(400, "Choose a picture to upload.");
+  }
+  const auto type = picture_type(content);
+  if (!type || (*type == PictureType::svg && !svg)) {
+    return Reply::fail(415, svg ? "That file isn't a PNG, JPEG, WebP or SVG picture."
+                                : "That file isn't a PNG, JPEG or WebP picture.");
+  }
+  return Upload{*type, content};
+}
+
+std::string in_quotes(std::string_view label) {
+  return "\u201c" + std::string(label) + "\u201d";
+}
+
+json kit(const Call& call) {
+  const auto& organization = call.caller.organization_id;
+  return kit_reply(load_brand_kit(call.db(), organization),
+                   count_pictures(call.db(), organization, PictureKind::logo) > 0,
+                   list_pictures(call.db(), organization, PictureKind::photo));
+}
+
+Reply show_kit(Call& call) {
+  return Reply::ok(kit(call));
+}
+
+Reply save_kit(Call& call) {
+  const auto& organization = call.caller.organization_id;
+  auto changed = apply_kit_changes(load_brand_kit(call.db(), organization), call.body);
+  if (const auto* problem = std::get_if<std::string>(&changed)) {
+    return Reply::fail(422, *problem);
+  }
+  save_brand_kit(call.db(), organization, std::get<BrandKit>(changed), store::now());
+  record_event(call, "brand.saved", "Saved the brand kit.");
+  return Reply::ok(kit(call));
+}
+
+Reply upload_logo(Call& call) {
+  auto upload = read_upload(call, true);
+  if (auto* problem = std::get_if<Reply>(&upload)) {
+    return *problem;
+  }
+  const auto& picture = std::get<Upload>(upload);
+  const auto type = media_type(picture.type);
+  save_logo(call.db(), call.caller.organization_id, type, picture.content, store::now());
+  record_event(call, "brand.logo_saved", "Saved a new logo.",
+               {{"media_type", type}, {"bytes", picture.content.size()}});
+  return Reply::ok(kit(call));
+}
+
+Reply delete_logo(Call& call) {
+  if (remove_logo(call.db(), call.caller.organization_id)) {
+    record_event(call, "brand.logo_removed", "Removed the logo.");
+  }
+  return Reply::ok(kit(call));
+}
+
+Reply show_logo(Call& call) {
+  auto logo = find_logo(call.db(), call.caller.organization_id);
+  if (!logo) {
+    return Reply::fail(404, "There is no logo in the brand kit.");
+  }
+  return picture_reply(std::move(*logo));
+}
+
+// Adds the uploaded picture of that kind, labelled from the request; its entry, or the failure.
+std::variant<PictureEntry, Reply> add_upload(Call& call, PictureKind kind, const char* id_prefix,
+                                             std::string_view action, std::string_view noun) {
+  auto upload = read_upload(call, false);
+  if (auto* problem = std::get_if<Reply>(&upload)) {
+    return *problem;
+  }
+  const auto& picture = std::get<Upload>(upload);
+  PictureEntry entry{store::new_id(id_prefix), picture_label(call.request.header("X-Photo-Label"))};
+  add_picture(
+      call.db(), call.caller.organization_id,
+      {entry.id, kind, entry.label, media_type(picture.type), picture.content, store::now()});
+  record_event(call, action, "Added the " + std::string(noun) + " " + in_quotes(entry.label) + ".",
+               {{"picture_id", entry.id},
+                {"media_type", media_type(picture.type)},
+                {"bytes", picture.content.size()}});
+  return entry;
+}
+
+Reply add_photo(Call& call) {
+  if (count_pictures(call.db(), call.caller.organization_id, PictureKind::photo) >= kMaxPhotos) {
+    return Reply::fail(409,
+                       "Your brand kit already has 16 photos, the most it holds. Remove one to "
+                       "add another.");
+  }
+  auto added = add_upload(call, PictureKind::photo, "pho", "brand.photo_added", "photo");
+  if (auto* problem = std::get_if<Reply>(&added)) {
+    return *problem;
+  }
+  return Reply::ok(kit(call));
+}
+
+Reply remove_photo(Call& call) {
+  const auto& id = call.path_part(1);
+  const auto label = remove_picture(call.db(), call.caller.organization_id, PictureKind::photo, id);
+  if (!label) {
+    return Reply::fail(404, "There is no such photo in the brand kit.");
+  }
+  record_event(call, "brand.photo_removed", "Removed the photo " + in_quotes(*label) + ".",
+               {{"picture_id", id}});
+  return Reply::ok(kit(call));
+}
+
+Reply show_photo(Call& call) {
+  auto photo =
+      find_picture(call.db(), call.caller.organization_id, PictureKind::photo, call.path_part(1));
+  if (!photo) {
+    return Reply::fail(404, "There is no such photo in the brand kit.");
+  }
+  return picture_reply(std::move(*photo));
+}
+
+Reply design_pictures(Call& call) {
+  return Reply::ok({{"images", picture_entries(list_pictures(call.db(), call.caller.organization_id,
+                                                             PictureKind::design))}});
+}
+
+Reply add_design_picture(Call& call) {
+  auto added =
+      add_upload(call, PictureKind::design, "dpic", "brand.design_image_added", "design picture");
+  if (auto* problem = std::get_if<Reply>(&added)) {
+    return *problem;
+  }
+  const auto& entry = std::get<PictureEntry>(added);
+  return Reply::ok({{"id", entry.id}, {"label", entry.label}});
+}
+
+// Photo layers of a design name any of the business's pictures by this one address: those
+// uploaded for designs and the brand kit's photos.
+Reply show_design_picture(Call& call) {
+  const auto& organization = call.caller.organization_id;
+  const auto& id = call.path_part(1);
+  auto picture = find_picture(call.db(), organization, PictureKind::design, id);
+  if (!picture) {
+    picture = find_picture(call.db(), organization, PictureKind::photo, id);
+  }
+  if (!picture) {
+    return Reply::fail(404, "There is no such picture.");
+  }
+  return picture_reply(std::move(*picture));
+}
+
+}  // namespace
+
+void register_routes(http::Router& router, const AreaServices&) {
+  router.get("/v1/brand", Access::member, show_kit);
+  router.put("/v1/brand", Access::admin, save_kit);
+  router.get("/v1/brand/logo", Access::member, show_logo);
+  router.put_raw("/v1/brand/logo", Access::admin, kPictureBody, upload_logo);
+  router.del("/v1/brand/logo", Access::admin, delete_logo);
+  router.post_raw("/v1/brand/photos", Access::admin, kPictureBody, add_photo);
+  const std::string photo = std::string("/v1/brand/photos/") + http::kId;
+  router.get(photo, Access::member, show_photo);
+  router.del(photo, Access::admin, remove_photo);
+
+  // Making designs is preparing work, as making any other draft is.
+  router.get("/v1/office/designs/images", Access::member, design_pictures);
+  router.post_raw("/v1/office/designs/images", Access::operate, kPictureBody, add_design_picture);
+  router.get(std::string("/v1/office/designs/images/") + http::kId, Access::member,
+             show_design_picture);
+}
+
+}  // namespace zavo::areas::brand
