@@ -198,6 +198,21 @@ TEST_F(OfficeDecisions, ApprovingStoresTheDecisionOnceAndLogsAFinishedSentence) 
   EXPECT_EQ(events("office.approved", quote).size(), 1u);
 }
 
+TEST_F(OfficeDecisions, ADraftWithFieldsLeftNullCanStillBeDecided) {
+  const json quote = draft("14");
+  {
+    DataFile file(data_.path());
+    ASSERT_EQ(file.run("UPDATE office_drafts SET data = json_set(data, '$.subject', json('null'), "
+                       "'$.total_cents', json('null')) WHERE id = ?1",
+                       {quote["id"].get<std::string>()}),
+              "");
+  }
+  EXPECT_EQ(server().get("/v1/office/drafts", reader_).status, 200);
+  const auto reply = server().post(path(quote, "reject"), nullptr, admin());
+  ASSERT_EQ(reply.status, 200) << reply.body.dump();
+  EXPECT_EQ(reply.body["status"], "rejected");
+}
+
 TEST_F(OfficeDecisions, RejectingTakesNoBodyAndHeldDraftsCanBeRejected) {
   struct Case {
     const char* number;

@@ -29,11 +29,17 @@ std::string kind_label(std::string_view kind) {
 }
 
 std::string content_digest(const nlohmann::json& draft) {
-  nlohmann::json bound = {{"subject", draft.value("subject", "")},
-                          {"body", draft.value("body", "")},
-                          {"line_items", draft.value("line_items", nlohmann::json())},
-                          {"total_cents", draft.value("total_cents", 0)},
-                          {"card", draft.value("card", nlohmann::json())}};
+  // Stored values are bound as they are, whatever their type, so that a field left null by a writer
+  // can never make a draft impossible to save.
+  const auto field = [&](const char* key, nlohmann::json missing) {
+    const auto found = draft.find(key);
+    return found != draft.end() ? *found : missing;
+  };
+  nlohmann::json bound = {{"subject", field("subject", "")},
+                          {"body", field("body", "")},
+                          {"line_items", field("line_items", nullptr)},
+                          {"total_cents", field("total_cents", 0)},
+                          {"card", field("card", nullptr)}};
   // A design's words and figures are in its document: each new version is new content. Other
   // kinds leave the key out, so their digests stay what they were.
   if (const auto design = draft.find("design"); design != draft.end() && design->is_object()) {
