@@ -246,7 +246,8 @@ TEST_F(ApprovalRuns, ARunInsideConsumesTheApprovalOnceWhateverTheKind) {
 }
 
 TEST_F(ApprovalRuns, ALiveCampaignStartIsRecordedAndKeepsItsApproval) {
-  set_policy(policy("test_outbox", json::array({"start_quen_campaign"})));
+  // Live starts do not depend on the mode for runs inside ZAVO ONE: even with those turned off.
+  set_policy(policy("disabled", json::array({"start_quen_campaign"})));
   const json campaign = find("start_quen_campaign", "pending");
   ASSERT_EQ(approve(campaign, approver()).status, 200);
 

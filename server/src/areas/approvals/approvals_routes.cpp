@@ -184,13 +184,16 @@ Reply execute(Call& call) {
     return *refusal;
   }
   const json policy = safety::business_policy(call.db(), call.caller.organization_id);
+  // A campaign the policy lets go live starts whatever the mode for runs inside ZAVO ONE.
+  if (runs_live(policy, *approval)) {
+    return start_live_campaign(call, *approval);
+  }
   // Only a mode this server knows runs anything; "disabled" and any other are refused.
   if (policy.value("execution_mode", json()) != "test_outbox") {
     return refuse_run(call, *approval, "execution_mode",
                       "Running approved actions is turned off on this server.");
   }
-  return runs_live(policy, *approval) ? start_live_campaign(call, *approval)
-                                      : run_inside(call, *approval);
+  return run_inside(call, *approval);
 }
 
 }  // namespace
