@@ -8,6 +8,8 @@ const fontStyleUrl = process.env.FONT_STYLE_URL ?? apiBaseUrl;
 
 // The bundler's own runtime helpers ride with React so that no extra chunk appears.
 const REACT_RUNTIME = /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]|^\0rolldown[\\/]runtime/;
+// The product screens' style sheet is its own asset, shared with the live floor.
+const WORK_FLOOR_SHEET = /[\\/]src[\\/]screens[\\/]products[\\/]work-floor\.css$/;
 const SIGN_IN_LIBRARY = /[\\/]node_modules[\\/]@supabase[\\/]|[\\/]src[\\/]auth[\\/]supabaseAuth\.ts$/;
 
 export default defineConfig({
@@ -29,6 +31,7 @@ export default defineConfig({
           groups: [
             { name: 'jsx-runtime', test: REACT_RUNTIME, priority: 20 },
             { name: 'auth-supabase', test: SIGN_IN_LIBRARY, priority: 10 },
+            { name: 'work-floor', test: WORK_FLOOR_SHEET, priority: 5 },
           ],
         },
       },

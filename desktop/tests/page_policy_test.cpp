@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <string>
@@ -50,7 +51,7 @@ ServeContext counting_context() {
                       [counter] { return (*counter)++; }};
 }
 
-TEST(BaseDirectives, TenInOrder) {
+TEST(BaseDirectives, ElevenInOrder) {
   EXPECT_EQ(
       write_policy(base_directives(kSettings)),
       "default-src 'self'; "
@@ -58,6 +59,7 @@ TEST(BaseDirectives, TenInOrder) {
       "img-src 'self' data: blob:; "
       "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
       "font-src 'self' data: https://fonts.gstatic.com; "
+      "media-src 'self' http://127.0.0.1:8000 https://api.zavo.example; "
       "script-src 'self'; worker-src 'none'; frame-src 'none'; object-src 'none'; "
       "base-uri 'self'");
 }
@@ -91,6 +93,7 @@ TEST(PagePolicy, StartPageExactText) {
       "img-src 'self' data: blob:; "
       "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
       "font-src 'self' data: https://fonts.gstatic.com; "
+      "media-src 'self' http://127.0.0.1:8000 https://api.zavo.example; "
       "script-src 'self'" +
           global_hashes_text() +
           "; worker-src 'none'; frame-src 'none'; object-src 'none'; base-uri 'self'");
@@ -107,6 +110,7 @@ TEST(PagePolicy, OfflinePageExactText) {
       "img-src 'self' data: blob:; "
       "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com 'nonce-1000'; "
       "font-src 'self' data: https://fonts.gstatic.com; "
+      "media-src 'self' http://127.0.0.1:8000 https://api.zavo.example; "
       "script-src 'self'" +
           global_hashes_text() +
           "; worker-src 'none'; frame-src 'none'; object-src 'none'; base-uri 'self'");
@@ -150,7 +154,10 @@ TEST(PagePolicy, InlineScriptsAndStylesGetNoncesAndHashes) {
 
 TEST(PagePolicy, SelfIsAddedOnlyWhenMissing) {
   std::vector<Directive> base = base_directives(kSettings);
-  base[5].sources = {"'none'"};  // script-src without 'self'
+  const auto script_src = std::find_if(base.begin(), base.end(),
+                                       [](const Directive& d) { return d.name == "script-src"; });
+  ASSERT_NE(script_src, base.end());
+  script_src->sources = {"'none'"};  // script-src without 'self'
   const std::string_view hashes[] = {"'sha256-x'"};
   PagePolicy p = apply_page_policy("<script nonce=\"__SHELL_SCRIPT_NONCE__\"></script>", base,
                                    hashes, {}, {}, [] { return 5u; });

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   options.settings.development_sign_in = line.dev_sign_in;
   options.settings.self_signup = line.self_signup;
   options.settings.font_dir = line.font_dir;
+  options.settings.phone.provider_api_url = line.phone_provider_url;
+  options.settings.phone.speech_program = line.speech_program;
   if (line.auth_stand_in) {
     options.settings.auth_service = zavo::settings::AuthServiceSettings{};
     options.settings.auth_service->stand_in_url = line.auth_url;

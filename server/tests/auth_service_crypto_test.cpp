@@ -6,8 +6,8 @@
 
 #include "auth_service/password_hash.h"
 #include "auth_service/pkce.h"
-#include "auth_service/secret_box.h"
 #include "auth_service/totp.h"
+#include "store/secret_box.h"
 
 namespace zavo::auth_service {
 namespace {
@@ -101,7 +101,7 @@ TEST(Pkce, ChecksTheRfc7636Example) {
 }
 
 TEST(SecretBox, OpensOnlyWhatItSealedUnchanged) {
-  const SecretBox box("one key for the tests, long enough");
+  const store::SecretBox box("one key for the tests, long enough");
   const std::string sealed = box.seal("12345678901234567890");
   EXPECT_EQ(sealed.find("1234567890"), std::string::npos);
   EXPECT_EQ(box.open(sealed), "12345678901234567890");
@@ -110,7 +110,7 @@ TEST(SecretBox, OpensOnlyWhatItSealedUnchanged) {
   std::string tampered = sealed;
   tampered[tampered.size() / 2] = tampered[tampered.size() / 2] == 'A' ? 'B' : 'A';
   EXPECT_EQ(box.open(tampered), std::nullopt);
-  EXPECT_EQ(SecretBox("another key").open(sealed), std::nullopt);
+  EXPECT_EQ(store::SecretBox("another key").open(sealed), std::nullopt);
   EXPECT_EQ(box.open("not sealed"), std::nullopt);
   EXPECT_EQ(box.open(""), std::nullopt);
 }

@@ -33,6 +33,8 @@ describe('console build file names', () => {
     ['design module style sheet', /^PostCard-[\w-]+\.css$/],
     ['brand kit chunk', /^BrandKitPanel-[\w-]+\.js$/],
     ['brand kit style sheet', /^BrandKitPanel-[\w-]+\.css$/],
+    ['product screens chunk', /^ProductScreens-[\w-]+\.js$/],
+    ['work floor style sheet', /^work-floor-[\w-]+\.css$/],
   ])('has the %s', (_name, pattern) => {
     expect(assets.filter((file) => pattern.test(file))).toHaveLength(1);
   });

@@ -28,7 +28,8 @@ std::vector<std::string> replace_nonces(std::string& text, std::string_view plac
 }
 
 void extend(Directive& d, const std::vector<std::string>& nonces,
-            std::span<const std::string_view> hashes_a, std::span<const std::string_view> hashes_b) {
+            std::span<const std::string_view> hashes_a,
+            std::span<const std::string_view> hashes_b) {
   if (nonces.empty() && hashes_a.empty() && hashes_b.empty()) {
     return;
   }
@@ -48,7 +49,8 @@ void extend(Directive& d, const std::vector<std::string>& nonces,
 
 Directive* find_directive(std::vector<Directive>& ds, std::string_view name) {
   for (Directive& d : ds) {
-    if (d.name == name) return &d;
+    if (d.name == name)
+      return &d;
   }
   return nullptr;
 }
@@ -57,16 +59,26 @@ Directive* find_directive(std::vector<Directive>& ds, std::string_view name) {
 
 std::vector<Directive> base_directives(const CspSettings& s) {
   std::vector<std::string> connect = {"'self'"};
-  for (const std::string& o : s.bridge_origins) connect.push_back(o);
+  for (const std::string& o : s.bridge_origins)
+    connect.push_back(o);
   const std::string local_server = "http://127.0.0.1:8000";
   connect.push_back(local_server);
-  if (!s.api_origin.empty() && s.api_origin != local_server) connect.push_back(s.api_origin);
-  if (!s.auth_domain.empty()) connect.push_back("https://*." + s.auth_domain);
+  if (!s.api_origin.empty() && s.api_origin != local_server)
+    connect.push_back(s.api_origin);
+  if (!s.auth_domain.empty())
+    connect.push_back("https://*." + s.auth_domain);
+
+  // Voice samples play straight from the API server, which makes them.
+  std::vector<std::string> media = {"'self'", local_server};
+  if (!s.api_origin.empty() && s.api_origin != local_server)
+    media.push_back(s.api_origin);
 
   std::vector<std::string> style = {"'self'", "'unsafe-inline'"};
-  if (!s.font_style_origin.empty()) style.push_back(s.font_style_origin);
+  if (!s.font_style_origin.empty())
+    style.push_back(s.font_style_origin);
   std::vector<std::string> font = {"'self'", "data:"};
-  if (!s.font_file_origin.empty()) font.push_back(s.font_file_origin);
+  if (!s.font_file_origin.empty())
+    font.push_back(s.font_file_origin);
 
   return {
       {"default-src", {"'self'"}},
@@ -74,6 +86,7 @@ std::vector<Directive> base_directives(const CspSettings& s) {
       {"img-src", {"'self'", "data:", "blob:"}},
       {"style-src", style},
       {"font-src", font},
+      {"media-src", media},
       {"script-src", {"'self'"}},
       {"worker-src", {"'none'"}},
       {"frame-src", {"'none'"}},
@@ -85,7 +98,8 @@ std::vector<Directive> base_directives(const CspSettings& s) {
 std::string write_policy(const std::vector<Directive>& directives) {
   std::string out;
   for (const Directive& d : directives) {
-    if (!out.empty()) out += "; ";
+    if (!out.empty())
+      out += "; ";
     out += d.name;
     for (const std::string& src : d.sources) {
       out += ' ';

@@ -29,8 +29,8 @@ struct Directive {
   std::vector<std::string> sources;
 };
 
-// The ten directives, in order: default-src, connect-src, img-src, style-src, font-src,
-// script-src, worker-src, frame-src, object-src, base-uri.
+// The eleven directives, in order: default-src, connect-src, img-src, style-src, font-src,
+// media-src, script-src, worker-src, frame-src, object-src, base-uri.
 std::vector<Directive> base_directives(const CspSettings& settings);
 
 // "name src src; name src ..." on one line.

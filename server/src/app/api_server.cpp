@@ -13,6 +13,7 @@
 #include "demo/call_catalogue.h"
 #include "demo/demo_seed.h"
 #include "http/json_body.h"
+#include "net/worker_pool.h"
 
 namespace zavo::app {
 namespace {
@@ -36,6 +37,37 @@ std::optional<StartProblem> prepare_data_folder(const ApiServerOptions& options)
     }
   }
   return std::nullopt;
+}
+
+// The data folder's sealing key seals the stand-in's authenticator-app keys and phone accounts'
+// tokens. The stand-in cannot start without it; without the stand-in, a key that cannot be had
+// only means no phone account can be connected, which GET .../phone tells.
+std::optional<StartProblem> prepare_sealing_key(ApiServerOptions& options) {
+  auto& settings = options.settings;
+  if (!settings.sealing_key.empty()) {
+    return std::nullopt;
+  }
+  auto key = auth::load_server_key(std::nullopt, options.data_folder / "sealing.key");
+  if (auto* problem = std::get_if<auth::KeyProblem>(&key)) {
+    if (settings::runs_auth_stand_in(settings)) {
+      return StartProblem{problem->message};
+    }
+    std::fprintf(stderr, "zavo-api: %s Phone accounts can't be connected.\n",
+                 problem->message.c_str());
+    return std::nullopt;
+  }
+  settings.sealing_key = std::get<std::string>(key);
+  return std::nullopt;
+}
+
+void prepare_phone_settings(ApiServerOptions& options) {
+  auto& phone = options.settings.phone;
+  if (phone.sample_cache_dir.empty()) {
+    phone.sample_cache_dir = options.data_folder / "voice-samples";
+  }
+  // A request that waits on the provider holds its worker; when the provider is this server's
+  // own stand-in, answering it needs another one.
+  phone.provider_calls_at_once = net::worker_count(options.limits.workers) - 1;
 }
 
 // The stand-in learns of the API's people from the account records.
@@ -79,6 +111,10 @@ std::variant<std::unique_ptr<ApiServer>, StartProblem> ApiServer::create(ApiServ
   if (auto* problem = std::get_if<auth::KeyProblem>(&key)) {
     return StartProblem{problem->message};
   }
+  if (auto problem = prepare_sealing_key(options)) {
+    return *problem;
+  }
+  prepare_phone_settings(options);
   if (auto problem =
           auth_service::prepare_stand_in_settings(options.settings, options.data_folder)) {
     return StartProblem{*problem};

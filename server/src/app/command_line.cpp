@@ -59,7 +59,7 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
       continue;
     }
     if (name != "--port" && name != "--bind" && name != "--data" && name != "--auth-url" &&
-        name != "--font-dir") {
+        name != "--font-dir" && name != "--phone-provider-url" && name != "--speech-program") {
       return CommandLineProblem{"Unknown option " + std::string(name) + "."};
     }
     if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
@@ -84,6 +84,15 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
       line.bind = std::string(value);
     } else if (name == "--font-dir") {
       line.font_dir = std::filesystem::path(value);
+    } else if (name == "--phone-provider-url") {
+      auto address = origin_address(value);
+      if (!address || !address->starts_with("https://")) {
+        return CommandLineProblem{
+            "The option --phone-provider-url needs an https address without a path."};
+      }
+      line.phone_provider_url = std::move(*address);
+    } else if (name == "--speech-program") {
+      line.speech_program = std::string(value);
     } else {
       line.data = std::filesystem::path(value);
     }
@@ -104,14 +113,18 @@ std::string usage_text() {
          "  --no-self-signup  only people an admin has given access can sign in\n"
          "  --auth-url URL the address browsers reach the authentication stand-in at, when\n"
          "                 that is not this server's own (a TLS front, say)\n"
+         "  --phone-provider-url URL  the phone provider's REST API (https, no path); without\n"
+         "                 it, this server's own stand-in under /phone-provider/ answers\n"
+         "  --speech-program PROGRAM  makes the voice samples (default espeak-ng)\n"
          "  --font-dir FOLDER  the @fontsource packages whose files the web-font service\n"
          "                 (/css2, /fonts/) serves to designs (default " +
          settings::bundled_font_folder().string() +
          ")\n"
          "  --help         show this text\n"
          "\n"
-         "The authentication stand-in keeps its publishable key in DIR/publishable.key and the\n"
-         "key that seals authenticator-app keys in DIR/sealing.key, both made on first start.\n"
+         "The authentication stand-in keeps its publishable key in DIR/publishable.key; the key\n"
+         "that seals authenticator-app keys and phone accounts' tokens is kept in\n"
+         "DIR/sealing.key. Both are made on first start.\n"
          "E-mails are not sent. While development sign-in is on, GET /dev/outbox lists those\n"
          "to demo accounts, newest first, and all of them to a request whose X-Outbox-Key\n"
          "header holds the key kept in DIR/outbox.key. Every demo person signs in by e-mail\n"

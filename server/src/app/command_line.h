@@ -22,6 +22,9 @@ struct CommandLine {
   // Where browsers reach the stand-in, when not at this server's own address.
   std::string auth_url;
   std::filesystem::path font_dir = settings::bundled_font_folder();
+  // Empty: this server's own stand-in for the phone provider.
+  std::string phone_provider_url;
+  std::string speech_program = "espeak-ng";
   bool help = false;
 };
 

@@ -8,18 +8,23 @@
 #include "areas/business/business_area.h"
 #include "areas/calls/calls_area.h"
 #include "areas/office/office_area.h"
+#include "areas/phone_line/phone_line_area.h"
+#include "areas/products/products_area.h"
+#include "areas/quen/quen_area.h"
 #include "areas/safety/safety_area.h"
 #include "areas/setup/setup_area.h"
 #include "areas/today/today_area.h"
+#include "areas/voices/voices_area.h"
 #include "areas/workflows/workflows_area.h"
 
 namespace zavo::areas {
 
 std::vector<Area> all_areas() {
   return {
-      account::area(),  calls::area(),   approvals::area(), workflows::area(),
-      safety::area(),   office::area(),  setup::area(),     audit::area(),
-      business::area(), billing::area(), today::area(),     brand::area(),
+      account::area(),    calls::area(),   approvals::area(), workflows::area(),
+      safety::area(),     office::area(),  setup::area(),     audit::area(),
+      business::area(),   billing::area(), today::area(),     brand::area(),
+      phone_line::area(), voices::area(),  products::area(),  quen::area(),
   };
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "store/base64url.h"
 #include "store/clock.h"
 
 namespace zavo::auth {
@@ -39,7 +40,8 @@ class TokenService {
   std::string key_;
 };
 
-std::string base64url_encode(std::string_view bytes);
-std::optional<std::string> base64url_decode(std::string_view text);
+// The encoding lives with the store, which seals secrets with it too.
+using store::base64url_decode;
+using store::base64url_encode;
 
 }  // namespace zavo::auth

@@ -20,13 +20,6 @@ std::optional<std::string> prepare_stand_in_settings(settings::ServerSettings& s
     }
     settings.auth_service->publishable_key = std::get<std::string>(key);
   }
-  if (settings.auth_stand_in.sealing_key.empty()) {
-    auto key = auth::load_server_key(std::nullopt, data_folder / "sealing.key");
-    if (auto* problem = std::get_if<auth::KeyProblem>(&key)) {
-      return problem->message;
-    }
-    settings.auth_stand_in.sealing_key = std::get<std::string>(key);
-  }
   if (settings.development_sign_in && settings.auth_stand_in.outbox_key.empty()) {
     auto key = auth::load_server_key(std::nullopt, data_folder / "outbox.key");
     if (auto* problem = std::get_if<auth::KeyProblem>(&key)) {
@@ -42,7 +35,7 @@ void prepare_demo_accounts(store::Connection& db, const settings::ServerSettings
   if (!settings::runs_auth_stand_in(settings) || !settings.development_sign_in) {
     return;
   }
-  const SecretBox box(settings.auth_stand_in.sealing_key);
+  const store::SecretBox box(settings.sealing_key);
   const auto now = store::now();
   store::Transaction transaction(db);
   for (const auto& person : people.with_email(db)) {
@@ -63,7 +56,7 @@ void register_stand_in_routes(http::Router& router, const settings::ServerSettin
   if (!settings::runs_auth_stand_in(settings)) {
     return;
   }
-  const auto box = std::make_shared<const SecretBox>(settings.auth_stand_in.sealing_key);
+  const auto box = std::make_shared<const store::SecretBox>(settings.sealing_key);
   const auto shared_people = std::make_shared<const ApiPeople>(std::move(people));
   const auto hashes = std::make_shared<HashPool>(default_hash_places());
   register_sign_in_routes(router, hashes);

@@ -27,9 +27,9 @@ struct ApiPeople {
   std::function<std::vector<Person>(store::Connection&)> with_email;
 };
 
-// Fills in what the stand-in needs and was not given: the publishable key and the key that seals
-// authenticator-app keys, each made once and kept in the data folder like the token key. Returns
-// a problem sentence when a key cannot be read or made.
+// Fills in what the stand-in needs and was not given: the publishable key and the outbox key, each
+// made once and kept in the data folder like the token key (the sealing key is the app's, made
+// before). Returns a problem sentence when a key cannot be read or made.
 std::optional<std::string> prepare_stand_in_settings(settings::ServerSettings& settings,
                                                      const std::filesystem::path& data_folder);
 

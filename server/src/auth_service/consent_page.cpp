@@ -1,7 +1,11 @@
 #include "auth_service/consent_page.h"
 
+#include "http/html_escape.h"
+
 namespace zavo::auth_service {
 namespace {
+
+using http::html_escape;
 
 constexpr std::string_view kHead = R"(<!doctype html>
 <html lang="en-NZ"><head><meta charset="utf-8">
@@ -27,32 +31,6 @@ std::string hidden_flow(std::string_view flow_id) {
 }
 
 }  // namespace
-
-std::string html_escape(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string consent_page(std::string_view flow_id, const std::vector<std::string>& demo_emails,
                          std::string_view problem) {

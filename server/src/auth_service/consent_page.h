@@ -13,6 +13,4 @@ std::string consent_page(std::string_view flow_id, const std::vector<std::string
 // A plain page for a request that cannot go back to the console.
 std::string problem_page(std::string_view message);
 
-std::string html_escape(std::string_view text);
-
 }  // namespace zavo::auth_service

@@ -13,7 +13,7 @@ using http::Reply;
 
 // The keys of the demo accounts' authenticator apps, so a developer can add them to a phone and
 // tests can compute codes.
-nlohmann::json demo_authenticators(store::Connection& db, const SecretBox& box) {
+nlohmann::json demo_authenticators(store::Connection& db, const store::SecretBox& box) {
   struct Found {
     std::string email;
     std::string account_id;
@@ -43,7 +43,7 @@ nlohmann::json demo_authenticators(store::Connection& db, const SecretBox& box) 
 
 }  // namespace
 
-void register_dev_routes(http::Router& router, std::shared_ptr<const SecretBox> box,
+void register_dev_routes(http::Router& router, std::shared_ptr<const store::SecretBox> box,
                          std::string outbox_key) {
   router.get("/dev/outbox", auth::Access::open, [outbox_key = std::move(outbox_key)](Call& call) {
     const auto given = call.header("X-Outbox-Key").value_or("");

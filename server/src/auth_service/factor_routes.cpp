@@ -27,7 +27,7 @@ Reply no_such_factor() {
   return auth_error(404, "mfa_factor_not_found", "There is no such authenticator app.");
 }
 
-Reply enrol(Call& call, const SignedIn& caller, const SecretBox& box, store::TimePoint now) {
+Reply enrol(Call& call, const SignedIn& caller, const store::SecretBox& box, store::TimePoint now) {
   http::BodyFields fields(call.body);
   const std::string type = fields.text("factor_type").value_or("");
   const std::string name = http::trim(fields.text("friendly_name").value_or(""));
@@ -98,7 +98,8 @@ Reply challenge(Call& call, const SignedIn& caller, store::TimePoint now) {
       {{"id", made.id}, {"type", "totp"}, {"expires_at", unix_seconds(made.expires_at)}});
 }
 
-Reply verify(Call& call, const SignedIn& caller, const SecretBox& box, store::TimePoint now) {
+Reply verify(Call& call, const SignedIn& caller, const store::SecretBox& box,
+             store::TimePoint now) {
   const auto factor = find_factor(call.db(), caller.account.id, call.path_part(1));
   if (!factor) {
     return no_such_factor();
@@ -146,7 +147,7 @@ http::Handler for_caller(Action action) {
 
 }  // namespace
 
-void register_factor_routes(http::Router& router, std::shared_ptr<const SecretBox> box) {
+void register_factor_routes(http::Router& router, std::shared_ptr<const store::SecretBox> box) {
   router.post("/auth/v1/factors", auth::Access::open,
               for_caller([box](Call& call, const SignedIn& caller, store::TimePoint now) {
                 return enrol(call, caller, *box, now);

@@ -80,7 +80,7 @@ std::string new_totp_key() {
   return {reinterpret_cast<const char*>(key.data()), key.size()};
 }
 
-std::optional<std::string> factor_key(const Factor& factor, const SecretBox& box) {
+std::optional<std::string> factor_key(const Factor& factor, const store::SecretBox& box) {
   return box.open(factor.sealed_secret);
 }
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "auth_service/secret_box.h"
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/secret_box.h"
 
 namespace zavo::auth_service {
 
@@ -40,7 +40,7 @@ void note_factor_used(store::Connection& db, std::string_view factor_id, std::in
 
 // A new random authenticator key (160 bits, as RFC 4226 recommends).
 std::string new_totp_key();
-std::optional<std::string> factor_key(const Factor& factor, const SecretBox& box);
+std::optional<std::string> factor_key(const Factor& factor, const store::SecretBox& box);
 
 // The factor as the authentication service lists it in the user object.
 nlohmann::json factor_json(const Factor& factor);

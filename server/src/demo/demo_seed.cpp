@@ -8,6 +8,7 @@
 #include "areas/calls/call_records.h"
 #include "areas/office/design_records.h"
 #include "areas/office/office_records.h"
+#include "areas/phone_line/phone_line_records.h"
 #include "areas/safety/safety_records.h"
 #include "areas/safety/usage_limits.h"
 #include "areas/workflows/workflow_engine.h"
@@ -15,6 +16,7 @@
 #include "demo/demo_brand.h"
 #include "demo/demo_designs.h"
 #include "demo/demo_people.h"
+#include "demo/demo_receptionist.h"
 #include "store/ids.h"
 
 namespace zavo::demo {
@@ -174,6 +176,7 @@ void add_decided_requests(store::Connection& db, std::string_view org, TimePoint
       {{"requested_by", "Jordan Lee"},
        {"action",
         {{"kind", "start_quen_campaign"},
+         {"campaign_id", kGasChecksCampaign},
          {"campaign_name", "Gas safety check reminders"},
          {"goal", "Remind customers with gas appliances that their two-yearly check is due."},
          {"daily_limit", 25}}},
@@ -316,6 +319,7 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
 
   add_request(db, org, "Jordan Lee",
               {{"kind", "start_quen_campaign"},
+               {"campaign_id", kWinterChecksCampaign},
                {"campaign_name", "Winter hot-water checks"},
                {"goal", "Offer past customers a hot-water cylinder check before winter."},
                {"daily_limit", 40}},
@@ -432,6 +436,7 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
                   {"logo", true}};
   areas::office::insert_office_draft(db, org, post, now - 35min);
   add_waiting_office_work(db, org, now);
+  add_harbourside_receptionist(db, now);
 }
 
 void seed_rimu_physio(store::Connection& db, TimePoint now) {
@@ -457,9 +462,12 @@ void seed_rimu_physio(store::Connection& db, TimePoint now) {
   run_workflow(db, org, pick(calls, {"James Taylor", "Mei Chen"}), now - 90min);
   areas::safety::add_usage(db, org, areas::safety::kOfficeDrafts, now, 2);
   add_rimu_physio_brand(db, now - 24h * 12);
+  // Rimu Street Physio answers on a number of ZAVO's own line rather than its own account.
+  areas::phone_line::save_zavo_line(db, org, "+6448017700", now - 24h * 20);
 
   add_request(db, org, "Tom Walker",
               {{"kind", "start_quen_campaign"},
+               {"campaign_id", kReturnToSportCampaign},
                {"campaign_name", "Return-to-sport check-ins"},
                {"goal", "Check in with patients six weeks after a sports injury."},
                {"daily_limit", 15}},
@@ -471,6 +479,7 @@ void seed_rimu_physio(store::Connection& db, TimePoint now) {
                              {"quantity", "6"},
                              {"unit_price_cents", 3043}}}));
   areas::office::insert_office_draft(db, org, quote, now - 60min);
+  add_rimu_physio_receptionist(db, now);
 }
 
 }  // namespace
@@ -486,6 +495,7 @@ void seed_if_empty(store::Connection& db) {
   }
   seed_harbourside(db, now);
   seed_rimu_physio(db, now);
+  add_demo_product_accounts(db);
   for (const auto& person : kDemoPeople) {
     areas::account::add_member(db, person.user_id, person.organization_id, person.role);
   }

@@ -156,6 +156,10 @@ void Router::get_plain(const std::string& pattern, net::Handler handler) {
   add("GET", pattern, {auth::Access::open, {}, {}, {}, std::move(handler)});
 }
 
+void Router::post_plain(const std::string& pattern, net::Handler handler) {
+  add("POST", pattern, {auth::Access::open, {}, {}, {}, std::move(handler)});
+}
+
 void Router::post_raw(const std::string& pattern, auth::Access access, RawBody body,
                       Handler handler) {
   Route route;

@@ -90,6 +90,9 @@ class Router {
   // A GET open to anyone that answers with bytes of its own and reads no data, such as web fonts:
   // no transaction, no caller, no body. The Host check and the request log still apply.
   void get_plain(const std::string& pattern, net::Handler handler);
+  // The same for a POST, whose body the handler reads as sent: a stand-in for another service that
+  // this server's own handlers may call while they hold a transaction.
+  void post_plain(const std::string& pattern, net::Handler handler);
 
   // Calls whose handler reads the request's body as sent (Call::request.body), of any content
   // type and up to the route's own limit; the caller is checked as for any call.

@@ -61,13 +61,6 @@ struct Answer {
   bool failed = false;  // the socket broke while sending
 };
 
-std::size_t worker_count(std::size_t configured) {
-  if (configured > 0) {
-    return configured;
-  }
-  return std::max<std::size_t>(4, 2 * std::thread::hardware_concurrency());
-}
-
 }  // namespace
 
 class Server::Loop {

@@ -1,6 +1,15 @@
 #include "net/worker_pool.h"
 
+#include <algorithm>
+
 namespace zavo::net {
+
+std::size_t worker_count(std::size_t configured) {
+  if (configured > 0) {
+    return configured;
+  }
+  return std::max<std::size_t>(4, 2 * std::thread::hardware_concurrency());
+}
 
 WorkerPool::WorkerPool(std::size_t threads) {
   threads_.reserve(threads);

@@ -36,4 +36,8 @@ class WorkerPool {
   std::vector<std::thread> threads_;
 };
 
+// How many workers a server runs for Limits::workers: the configured count, or by default
+// max(4, 2 x hardware threads).
+std::size_t worker_count(std::size_t configured);
+
 }  // namespace zavo::net

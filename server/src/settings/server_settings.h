@@ -5,7 +5,9 @@
 #include <string>
 
 #include "settings/font_folder.h"
+#include "settings/phone_settings.h"
 #include "settings/stand_in_settings.h"
+#include "settings/website_settings.h"
 
 namespace zavo::settings {
 
@@ -25,11 +27,17 @@ struct ServerSettings {
   bool self_signup = true;
   std::optional<AuthServiceSettings> auth_service;
   StandInSettings auth_stand_in;
+  // Seals secrets kept in the database (the stand-in's authenticator-app keys, phone accounts'
+  // tokens). Filled at start from the data folder when not given; empty when no key can be had,
+  // and then no such secret is taken.
+  std::string sealing_key;
   // Checkout and billing-portal addresses are made on these hosts; nothing is charged here.
   std::string checkout_host = "checkout.stripe.com";
   std::string billing_portal_host = "billing.stripe.com";
   // The @fontsource packages the web-font service reads its files from at start.
   std::filesystem::path font_dir = bundled_font_folder();
+  WebsiteSettings website;
+  PhoneSettings phone;
 };
 
 // Whether this server itself answers as the authentication service.

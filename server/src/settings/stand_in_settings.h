@@ -14,8 +14,6 @@ struct StandInSettings {
   int password_iterations = 600000;
   std::chrono::seconds access_token_lifetime{3600};
   std::chrono::seconds code_lifetime{600};
-  // Seals the authenticator-app keys at rest.
-  std::string sealing_key;
   // Opens the whole outbox (mail to every address, not only the demo accounts') to whoever
   // sends it; it is kept in the data folder, so it tells nothing the database would not.
   std::string outbox_key;

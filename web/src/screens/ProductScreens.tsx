@@ -1,16 +1,8 @@
-import type { Approval, CallsReply, Connection, Workflow } from '../api';
+import type { Approval, Connection, Workflow } from '../api';
 import { NotAvailableYet } from './NotAvailableYet';
+import './products/work-floor.css';
 
-export interface QuenScreenProps {
-  summary: CallsReply['summary'] | null;
-  quen: Connection | null;
-  canOperate: boolean;
-  isAdmin: boolean;
-  busy: boolean;
-  onImport: () => void;
-  onOpenCalls: () => void;
-  onRequested: () => void;
-}
+export { QuenScreen, type QuenScreenProps } from './quen/QuenScreen';
 
 export interface TeshScreenProps {
   approvals: Approval[];
@@ -26,10 +18,6 @@ export interface TeshScreenProps {
 export interface RedTeamScreenProps {
   canOperate: boolean;
   onRequested: () => void;
-}
-
-export function QuenScreen(_props: QuenScreenProps) {
-  return <NotAvailableYet title="Receptionist" />;
 }
 
 export function TeshScreen(_props: TeshScreenProps) {

@@ -4,6 +4,7 @@
 
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
+#include "areas/quen/campaign_start.h"
 #include "areas/safety/safety_records.h"
 #include "http/json_body.h"
 
@@ -140,13 +141,17 @@ json new_execution(const Call& call, std::string_view mode, std::string_view sta
           {"created_at", store::iso_utc(store::now())}};
 }
 
-// The campaign starts on the phone system, whose client is not part of this server: the start is
-// recorded, and the approval stays "approved" because a live campaign keeps its own status there.
+// The receptionist's campaign starts calling, and the start is recorded. The approval stays
+// "approved" because a live campaign keeps its own status with the receptionist's campaigns.
 Reply start_live_campaign(Call& call, json& approval) {
   // What was approved must be what starts: the stored digest was made when it was asked for.
   if (approval.value("action_digest", json()) != action_digest(approval)) {
     return refuse_run(call, approval, "campaign_changed",
                       "The campaign changed since it was approved. Ask again.");
+  }
+  const json campaign_id = approval["action"].value("campaign_id", json());
+  if (campaign_id.is_string()) {
+    quen::start_campaign(call.db(), call.caller.organization_id, campaign_id.get<std::string>());
   }
   const json execution = new_execution(call, "live", "started");
   approval["execution"] = execution;

@@ -1,4 +1,4 @@
-#include "auth_service/secret_box.h"
+#include "store/secret_box.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -8,9 +8,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "auth/token.h"
+#include "store/base64url.h"
 
-namespace zavo::auth_service {
+namespace zavo::store {
 namespace {
 
 constexpr int kNonceBytes = 12;
@@ -50,11 +50,11 @@ std::string SecretBox::seal(std::string_view plain) const {
                           data + kNonceBytes + plain.size()) != 1) {
     throw std::runtime_error("sealing a secret failed");
   }
-  return auth::base64url_encode(out);
+  return base64url_encode(out);
 }
 
 std::optional<std::string> SecretBox::open(std::string_view sealed) const {
-  const auto raw = auth::base64url_decode(sealed);
+  const auto raw = base64url_decode(sealed);
   if (!raw || raw->size() < kNonceBytes + kTagBytes) {
     return std::nullopt;
   }
@@ -75,4 +75,4 @@ std::optional<std::string> SecretBox::open(std::string_view sealed) const {
   return plain;
 }
 
-}  // namespace zavo::auth_service
+}  // namespace zavo::store

@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace zavo::auth_service {
+namespace zavo::store {
 
-// Seals small secrets (authenticator-app keys) for storage with AES-256-GCM under a key kept
-// outside the database, so a copy of the database alone does not give them away.
+// Seals small secrets (authenticator-app keys, phone accounts' tokens) for storage with
+// AES-256-GCM under a key kept outside the database, so a copy of the database alone does not give
+// them away.
 class SecretBox {
  public:
   // Any key text; it is hashed to the cipher's key size.
@@ -21,4 +22,4 @@ class SecretBox {
   std::string key_;
 };
 
-}  // namespace zavo::auth_service
+}  // namespace zavo::store

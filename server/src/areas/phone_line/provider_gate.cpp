@@ -1,0 +1,15 @@
+#include "areas/phone_line/provider_gate.h"
+
+namespace zavo::areas::phone_line {
+
+std::optional<ProviderGate::Pass> ProviderGate::enter(std::size_t room) {
+  std::size_t inside = inside_.load(std::memory_order_acquire);
+  while (inside < room) {
+    if (inside_.compare_exchange_weak(inside, inside + 1, std::memory_order_acq_rel)) {
+      return std::optional<Pass>(std::in_place, inside_);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace zavo::areas::phone_line

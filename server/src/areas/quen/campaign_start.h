@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+#include "store/database.h"
+
+namespace zavo::areas::quen {
+
+// An approved start of an outbound campaign, run live: the campaign starts calling. False when
+// the business has no such campaign.
+bool start_campaign(store::Connection& db, std::string_view organization_id,
+                    std::string_view campaign_id);
+
+}  // namespace zavo::areas::quen

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace zavo::areas::quen {
+
+// The stages a lead moves through, in order.
+inline constexpr std::array<std::string_view, 6> kLeadStages = {"new",    "contacted", "interested",
+                                                                "booked", "won",       "lost"};
+
+bool is_lead_stage(std::string_view stage);
+
+}  // namespace zavo::areas::quen

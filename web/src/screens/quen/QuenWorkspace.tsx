@@ -1,0 +1,116 @@
+import { useEffect, useState, type KeyboardEvent } from 'react';
+import { api, type ProductBusiness } from '../../api';
+import { FrontDeskTab } from './frontdesk/FrontDeskTab';
+import { QuenCallBacksTab } from './QuenCallBacksTab';
+import { QuenCallsTab } from './QuenCallsTab';
+import { QuenCampaignsTab } from './QuenCampaignsTab';
+import { QuenLeadsTab } from './QuenLeadsTab';
+import { QuenOverviewTab } from './QuenOverviewTab';
+
+const TABS = [
+  ['overview', 'Overview'],
+  ['setup', 'Set up'],
+  ['leads', 'Leads'],
+  ['callbacks', 'Call backs'],
+  ['calls', 'Calls'],
+  ['campaigns', 'Campaigns'],
+] as const;
+
+export type QuenTab = (typeof TABS)[number][0];
+
+export interface QuenWorkspaceProps {
+  canOperate: boolean;
+  isAdmin: boolean;
+  onRequested: () => void;
+}
+
+export function QuenWorkspace({ canOperate, isAdmin, onRequested }: QuenWorkspaceProps) {
+  const [businesses, setBusinesses] = useState<ProductBusiness[] | null>(null);
+  const [business, setBusiness] = useState('');
+  const [tab, setTab] = useState<QuenTab>('overview');
+
+  useEffect(() => {
+    let current = true;
+    api.productAccount('quen').then(
+      (account) => {
+        if (!current) return;
+        const list = account.linked ? account.businesses : [];
+        setBusinesses(list);
+        setBusiness(list[0]?.id ?? '');
+      },
+      // An account that cannot be read counts as not linked; the account panel shows why.
+      () => current && setBusinesses([]),
+    );
+    return () => {
+      current = false;
+    };
+  }, []);
+
+  if (!businesses || businesses.length === 0 || !business) return null;
+
+  const moveTab = (event: KeyboardEvent<HTMLDivElement>) => {
+    const step = event.key === 'ArrowRight' ? 1 : event.key === 'ArrowLeft' ? -1 : 0;
+    if (!step) return;
+    event.preventDefault();
+    const index = TABS.findIndex(([key]) => key === tab);
+    const next = TABS[(index + step + TABS.length) % TABS.length][0];
+    setTab(next);
+    document.getElementById(`quen-tab-${next}`)?.focus();
+  };
+
+  return (
+    <section className="panel quen-ws" aria-labelledby="quen-ws-h">
+      <div className="panel-head quen-ws-head">
+        <h2 id="quen-ws-h">Your phone</h2>
+        <div className="quen-ws-business">
+          {businesses.length > 1 ? (
+            <label className="small muted">
+              Business{' '}
+              <select value={business} onChange={(event) => setBusiness(event.target.value)}>
+                {businesses.map((entry) => (
+                  <option key={entry.id} value={entry.id}>
+                    {entry.name}
+                  </option>
+                ))}
+              </select>
+            </label>
+          ) : (
+            <span className="meta">{businesses[0].name}</span>
+          )}
+          {!canOperate && <span className="badge outline">Read only</span>}
+        </div>
+      </div>
+      <div className="tabs" role="tablist" aria-label="Your phone" onKeyDown={moveTab}>
+        {TABS.map(([key, label]) => (
+          <button
+            key={key}
+            id={`quen-tab-${key}`}
+            type="button"
+            role="tab"
+            aria-selected={tab === key}
+            aria-controls="quen-tabpanel"
+            tabIndex={tab === key ? 0 : -1}
+            onClick={() => setTab(key)}
+          >
+            {label}
+          </button>
+        ))}
+      </div>
+      <div id="quen-tabpanel" className="quen-tabpanel" role="tabpanel" aria-labelledby={`quen-tab-${tab}`}>
+        {tab === 'overview' && <QuenOverviewTab business={business} canOperate={canOperate} />}
+        {tab === 'setup' && <FrontDeskTab business={business} canChange={isAdmin} />}
+        {tab === 'leads' && <QuenLeadsTab business={business} canOperate={canOperate} />}
+        {tab === 'callbacks' && <QuenCallBacksTab business={business} canOperate={canOperate} />}
+        {tab === 'calls' && <QuenCallsTab business={business} />}
+        {tab === 'campaigns' && (
+          <QuenCampaignsTab
+            business={business}
+            canOperate={canOperate}
+            onRequested={onRequested}
+            onSeeCalls={() => setTab('calls')}
+          />
+        )}
+      </div>
+    </section>
+  );
+}
