@@ -1,12 +1,11 @@
 #include "areas/products/products_routes.h"
 
-#include <regex>
-
 #include "areas/audit/audit_log.h"
 #include "areas/products/link_page.h"
 #include "areas/products/product_account_records.h"
 #include "areas/products/product_catalogue.h"
 #include "http/form.h"
+#include "http/own_base_url.h"
 #include "store/digest.h"
 #include "store/ids.h"
 
@@ -20,7 +19,6 @@ using http::Reply;
 using nlohmann::json;
 
 constexpr auto kLinkCodeLife = std::chrono::minutes(10);
-constexpr std::string_view kFallbackHost = "127.0.0.1:8000";
 
 Reply no_such_product() {
   return Reply::fail(404, "ZAVO ONE has no product of that name.");
@@ -82,14 +80,6 @@ Reply show_account(Call& call, const Product& product) {
   return Reply::ok(account_reply(product, stored_account(call, product)));
 }
 
-// The Host header the browser used, when it is a plain host[:port]; the router has already
-// checked that it names this server.
-std::string browser_host(const Call& call) {
-  static const std::regex kPlainHost("[A-Za-z0-9.-]{1,253}(:[0-9]{1,5})?");
-  const auto host = call.header("Host");
-  return host && std::regex_match(*host, kPlainHost) ? *host : std::string(kFallbackHost);
-}
-
 Reply start_link(Call& call, const Product& product) {
   const json account = stored_account(call, product);
   if (auto refusal = refuse_unless_open(product, account)) {
@@ -104,9 +94,11 @@ Reply start_link(Call& call, const Product& product) {
                call.caller.display_name + " started linking the business's " +
                    std::string(product.title) + " account.",
                {{"product", product.id}});
-  return Reply::ok({{"linked", false},
-                    {"url", "http://" + browser_host(call) + "/link/" + std::string(product.id) +
-                                "?code=" + code}});
+  return Reply::ok(
+      {{"linked", false},
+       {"url", http::own_base_url(call.request.header("Host").value_or(""),
+                                  call.request.local_address, call.request.local_port) +
+                   "/link/" + std::string(product.id) + "?code=" + code}});
 }
 
 Reply set_up(Call& call, const Product& product) {

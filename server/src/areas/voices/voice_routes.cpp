@@ -1,12 +1,12 @@
 #include "areas/voices/voice_routes.h"
 
-#include <regex>
 #include <variant>
 
 #include "areas/quen/quen_business.h"
 #include "areas/voices/byte_range.h"
 #include "areas/voices/voice_catalogue.h"
 #include "areas/voices/voice_sample.h"
+#include "http/own_base_url.h"
 
 namespace zavo::areas::voices {
 namespace {
@@ -17,26 +17,14 @@ using http::Reply;
 using nlohmann::json;
 
 constexpr std::string_view kSamplePath = "/voice-samples/";
-constexpr std::string_view kFallbackHost = "127.0.0.1:8000";
-
-// A host name, an IPv4 address or a bracketed IPv6 address, and an optional port: nothing that
-// could end the address or begin the path after it.
-const std::regex kSafeHost(R"((?:[A-Za-z0-9.-]{1,253}|\[[0-9A-Fa-f:.]{2,45}\])(?::[0-9]{1,5})?)");
-
-// The address the console reached this server at, for links the browser follows itself.
-std::string_view link_host(const Call& call) {
-  const auto host = call.request.header("Host");
-  if (!host || !std::regex_match(host->begin(), host->end(), kSafeHost)) {
-    return kFallbackHost;
-  }
-  return *host;
-}
-
 Reply list_voices(Call& call) {
   if (auto refusal = quen::refuse_unless_own_business(call, call.path_part(1))) {
     return *refusal;
   }
-  const std::string base = "http://" + std::string(link_host(call)) + std::string(kSamplePath);
+  // The address the console reached this server at: the browser fetches the samples itself.
+  const std::string base = http::own_base_url(call.request.header("Host").value_or(""),
+                                              call.request.local_address, call.request.local_port) +
+                           std::string(kSamplePath);
   json voices = json::array();
   for (const auto& voice : voice_catalogue()) {
     voices.push_back({{"voice_id", voice.id},
