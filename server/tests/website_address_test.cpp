@@ -2,12 +2,15 @@
 // address inside a private network, however it is written.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "website/address_guard.h"
+#include "website/host_resolver.h"
 #include "website/web_address.h"
 
 namespace zavo::website {
@@ -211,6 +214,31 @@ TEST(WebAddress, HostHeaderNamesThePortOnlyWhenNotTheDefault) {
             "example.nz:443");
   EXPECT_EQ(host_header(std::get<WebAddress>(read_web_address("http://[2606:4700::1]/"))),
             "[2606:4700::1]");
+}
+
+// A resolver that hangs must not hold the owner's request beyond the fetch's time.
+TEST(HostResolver, ALookupThatOutlivesTheTimeLeftIsGivenUp) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  const auto hanging = [released](const std::string&) {
+    released.wait();
+    return std::vector<IpAddress>{};
+  };
+  const auto slow = resolve_host("harbourside.example.nz", std::chrono::milliseconds(50), hanging);
+  release.set_value();
+  ASSERT_TRUE(std::holds_alternative<std::string>(slow));
+  EXPECT_EQ(std::get<std::string>(slow), kLookupTooSlow);
+
+  const IpAddress public_ip = std::get<IpAddress>(read_ip_literal("93.184.215.14"));
+  const auto quick = [public_ip](const std::string& name) {
+    return name == "harbourside.example.nz" ? std::vector<IpAddress>{public_ip}
+                                            : std::vector<IpAddress>{};
+  };
+  const auto found = resolve_host("harbourside.example.nz", std::chrono::seconds(5), quick);
+  ASSERT_TRUE(std::holds_alternative<std::vector<IpAddress>>(found));
+  EXPECT_EQ(std::get<std::vector<IpAddress>>(found).size(), 1u);
+  const auto none = resolve_host("nowhere.example.nz", std::chrono::seconds(5), quick);
+  EXPECT_EQ(std::get<std::string>(none), "ZAVO ONE couldn't find that website. Check the address.");
 }
 
 }  // namespace

@@ -6,9 +6,10 @@
 
 namespace zavo::website {
 
-std::variant<CheckedAddress, std::string> check_address(const WebAddress& address,
-                                                        const settings::WebsiteSettings& settings) {
-  auto resolved = resolve_host(address.host);
+std::variant<CheckedAddress, std::string> check_address(
+    const WebAddress& address, const settings::WebsiteSettings& settings,
+    std::optional<std::chrono::milliseconds> time_left) {
+  auto resolved = resolve_host(address.host, time_left.value_or(settings.timeout));
   if (auto* sentence = std::get_if<std::string>(&resolved)) {
     return std::move(*sentence);
   }

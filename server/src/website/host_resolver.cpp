@@ -5,8 +5,12 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace zavo::website {
 namespace {
@@ -31,23 +35,24 @@ std::optional<IpAddress> from_sockaddr(const sockaddr* address) {
   return std::nullopt;
 }
 
+// One lookup, shared by the thread that runs it and the caller that waits for it: a caller that
+// stops waiting leaves the thread to finish on its own, and whichever ends last frees it.
+struct Lookup {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::optional<std::vector<IpAddress>> found;
+  bool finished = false;
+};
+
 }  // namespace
 
-std::variant<std::vector<IpAddress>, std::string> resolve_host(std::string_view host) {
-  const auto literal = read_ip_literal(host);
-  if (const auto* ip = std::get_if<IpAddress>(&literal)) {
-    return std::vector<IpAddress>{*ip};
-  }
-  if (std::get<LiteralForm>(literal) == LiteralForm::invalid_number) {
-    return std::string("That address isn't a website ZAVO ONE can read.");
-  }
+std::vector<IpAddress> system_look_up(const std::string& name) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  const std::string name(host);
   if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-    return std::string("ZAVO ONE couldn't find that website. Check the address.");
+    return {};
   }
   const std::unique_ptr<addrinfo, AddrinfoDeleter> list(found);
   std::vector<IpAddress> addresses;
@@ -57,6 +62,34 @@ std::variant<std::vector<IpAddress>, std::string> resolve_host(std::string_view 
       addresses.push_back(*ip);
     }
   }
+  return addresses;
+}
+
+std::variant<std::vector<IpAddress>, std::string> resolve_host(std::string_view host,
+                                                               std::chrono::milliseconds time_left,
+                                                               LookUp look_up) {
+  const auto literal = read_ip_literal(host);
+  if (const auto* ip = std::get_if<IpAddress>(&literal)) {
+    return std::vector<IpAddress>{*ip};
+  }
+  if (std::get<LiteralForm>(literal) == LiteralForm::invalid_number) {
+    return std::string("That address isn't a website ZAVO ONE can read.");
+  }
+  // The system resolver has no time limit of its own that the caller can set, so it runs beside
+  // the request, which waits only as long as the fetch may still take.
+  auto lookup = std::make_shared<Lookup>();
+  std::thread([lookup, look_up = std::move(look_up), name = std::string(host)] {
+    auto addresses = look_up(name);
+    const std::lock_guard lock(lookup->mutex);
+    lookup->found = std::move(addresses);
+    lookup->finished = true;
+    lookup->done.notify_one();
+  }).detach();
+  std::unique_lock lock(lookup->mutex);
+  if (!lookup->done.wait_for(lock, time_left, [&lookup] { return lookup->finished; })) {
+    return std::string(kLookupTooSlow);
+  }
+  const std::vector<IpAddress> addresses = std::move(*lookup->found);
   if (addresses.empty()) {
     return std::string("ZAVO ONE couldn't find that website. Check the address.");
   }

@@ -178,7 +178,8 @@ std::variant<FetchedPage, std::string> fetch_page(std::string_view typed,
   }
   WebAddress address = std::move(std::get<WebAddress>(read));
   for (int redirects = 0;; ++redirects) {
-    auto checked = check_address(address, settings);
+    auto checked =
+        check_address(address, settings, std::chrono::milliseconds(deadline.poll_milliseconds()));
     if (auto* sentence = std::get_if<std::string>(&checked)) {
       return std::move(*sentence);
     }

@@ -181,7 +181,8 @@ Reply connect_account(StagedCall& staged, ProviderGate& gate) {
     save_account(call.db(), call.caller.organization_id,
                  {info.sid, name, box.seal(credentials.auth_token), ""}, store::now());
     record_event(call, "phone.twilio_connected",
-                 "Connected the Twilio account " + in_quotes(name) + " (" + info.sid + ").",
+                 call.caller.display_name + " connected the Twilio account " + in_quotes(name) +
+                     " (" + info.sid + ").",
                  {{"account_sid", info.sid}});
     return Reply::ok(phone_record(call));
   });
@@ -323,7 +324,8 @@ Reply choose_number(StagedCall& staged, ProviderGate& gate) {
     const auto readable = readable_number(number.phone_number);
     save_number(call.db(), organization, number.phone_number, store::now());
     record_event(
-        call, "phone.number_chosen", "Sent calls to " + readable + " to the receptionist.",
+        call, "phone.number_chosen",
+        call.caller.display_name + " sent calls to " + readable + " to the receptionist.",
         {{"account_sid", wanted.account.account_sid}, {"phone_number", number.phone_number}});
     auto record = phone_record(call);
     record["note"] = "Calls to " + readable +
@@ -352,8 +354,8 @@ Reply disconnect_account(Call& call) {
       metadata["phone_number"] = *line.phone_number;
     }
     record_event(call, "phone.twilio_disconnected",
-                 "Disconnected the Twilio account " + in_quotes(line.account->name) + " (" +
-                     line.account->account_sid + ").",
+                 call.caller.display_name + " disconnected the Twilio account " +
+                     in_quotes(line.account->name) + " (" + line.account->account_sid + ").",
                  std::move(metadata));
   }
   return Reply::ok(phone_record(call));
