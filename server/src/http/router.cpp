@@ -273,7 +273,7 @@ void Router::run(const Route& route, const net::Request& request, net::Response&
   }
   auto& parsed = std::get<nlohmann::json>(body);
   if (route.staged) {
-    StagedCall call(request, app_, std::move(parsed), request_id);
+    StagedCall call(request, app_, std::move(parsed), request_id, std::move(matches));
     write_reply(response, route.staged(call));
     return;
   }
@@ -294,15 +294,9 @@ void Router::run(const Route& route, const net::Request& request, net::Response&
     store::Transaction transaction(connection);
     Call call{request, app_, connection, generation, {}, parsed, request_id, matches};
     if (route.access != auth::Access::open) {
-      const auth::CallerHeaders headers{call.header("Authorization"),
-                                        call.header("X-Darnu-Organization")};
-      const auth::IdentifyContext context{app_.tokens, app_.members, app_.session_check,
-                                          app_.settings.development_sign_in};
-      auto caller = auth::identify(connection, context, headers, route.access, store::now());
-      if (auto* refusal = std::get_if<auth::Refusal>(&caller)) {
-        return Reply::fail(refusal->status, refusal->message);
+      if (auto refusal = identify_caller(call, route.access)) {
+        return *refusal;
       }
-      call.caller = std::move(std::get<auth::Caller>(caller));
     }
     Reply reply = route.handler(call);
     if (!reply.failed() || reply.keep_changes) {
@@ -314,6 +308,19 @@ void Router::run(const Route& route, const net::Request& request, net::Response&
   // A read's connection refuses writes (store::WriteRefused), so a GET cannot change anything: a
   // handler that tries fails with a 500 instead of writing.
   write_reply(response, attempt(!is_reading(request.method)));
+}
+
+std::optional<Reply> identify_caller(Call& call, auth::Access access) {
+  const auth::CallerHeaders headers{call.header("Authorization"),
+                                    call.header("X-Darnu-Organization")};
+  const auth::IdentifyContext context{call.app.tokens, call.app.members, call.app.session_check,
+                                      call.app.settings.development_sign_in};
+  auto caller = auth::identify(call.db(), context, headers, access, store::now());
+  if (auto* refusal = std::get_if<auth::Refusal>(&caller)) {
+    return Reply::fail(refusal->status, refusal->message);
+  }
+  call.caller = std::move(std::get<auth::Caller>(caller));
+  return std::nullopt;
 }
 
 }  // namespace zavo::http

@@ -25,8 +25,12 @@ using Handler = std::function<Reply(Call&)>;
 class StagedCall {
  public:
   StagedCall(const net::Request& request, AppContext& app, nlohmann::json body,
-             std::string request_id)
-      : request(request), app(app), body(std::move(body)), request_id(std::move(request_id)) {}
+             std::string request_id, std::vector<std::string> matches = {})
+      : request(request),
+        app(app),
+        body(std::move(body)),
+        request_id(std::move(request_id)),
+        matches(std::move(matches)) {}
 
   // Runs `step` with a Call in a read transaction of its own.
   template <typename Step>
@@ -34,7 +38,7 @@ class StagedCall {
     const auto generation = app.store.generation();
     auto reader = app.store.reader();
     store::Transaction transaction(*reader);
-    Call call{request, app, *reader, generation, {}, body, request_id, {}};
+    Call call{request, app, *reader, generation, {}, body, request_id, matches};
     return step(call);
   }
   // Runs `step` with a Call in a write transaction, committed when the step returns.
@@ -43,7 +47,7 @@ class StagedCall {
     auto writer = app.store.writer();
     const auto generation = app.store.generation();
     store::Transaction transaction(*writer);
-    Call call{request, app, *writer, generation, {}, body, request_id, {}};
+    Call call{request, app, *writer, generation, {}, body, request_id, matches};
     auto result = step(call);
     transaction.commit();
     return result;
@@ -53,7 +57,15 @@ class StagedCall {
   AppContext& app;
   const nlohmann::json body;
   const std::string request_id;
+  // The bracketed parts of the route's pattern, as Call::path_part reads them.
+  const std::vector<std::string> matches;
 };
+
+// Finds who is calling and checks their role, as the router does before every other handler; a
+// staged call's steps each do it themselves, since no transaction spans them. A refusal when the
+// caller may not make the call.
+std::optional<Reply> identify_caller(Call& call, auth::Access access);
+
 using StagedHandler = std::function<Reply(StagedCall&)>;
 // A route that answers with its own page or redirect instead of JSON. It always runs in a write
 // transaction and sees no caller.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <regex>
 #include <variant>
 
 #include "areas/audit/audit_log.h"
@@ -13,7 +12,6 @@
 #include "areas/phone_line/provider_stand_in.h"
 #include "areas/phone_line/twilio_client.h"
 #include "areas/quen/quen_business.h"
-#include "auth/identify.h"
 #include "http/json_body.h"
 #include "store/secret_box.h"
 
@@ -41,7 +39,6 @@ constexpr std::string_view kBusy =
     "ZAVO is busy with other requests to Twilio. Try again in a moment.";
 
 const std::string kBusinessPrefix = "/v1/products/quen/businesses/";
-const std::regex kBusinessInPath(kBusinessPrefix + http::kId + "/.*");
 
 // The provider the calls go to: the configured one, or this server's own stand-in at the address
 // the request came in on.
@@ -93,25 +90,13 @@ Reply provider_failure(ProviderProblem problem) {
   return Reply::fail(502, "Twilio gave an answer ZAVO couldn't read. Try again in a minute.");
 }
 
-// The business a staged call's path names; staged calls are handed no matches.
-std::string business_in_path(const net::Request& request) {
-  std::smatch found;
-  return std::regex_match(request.path, found, kBusinessInPath) ? found[1].str() : std::string();
-}
-
 // A staged call's steps hold no transaction while the provider is asked, so each step checks its
 // caller again, as the router checks every other call's: an admin of the business the path names.
 std::optional<Reply> admit_admin(Call& call) {
-  const auth::CallerHeaders headers{call.header("Authorization"),
-                                    call.header("X-Darnu-Organization")};
-  const auth::IdentifyContext context{call.app.tokens, call.app.members, call.app.session_check,
-                                      call.app.settings.development_sign_in};
-  auto caller = auth::identify(call.db(), context, headers, Access::admin, store::now());
-  if (auto* refusal = std::get_if<auth::Refusal>(&caller)) {
-    return Reply::fail(refusal->status, refusal->message);
+  if (auto refusal = http::identify_caller(call, Access::admin)) {
+    return refusal;
   }
-  call.caller = std::move(std::get<auth::Caller>(caller));
-  return quen::refuse_unless_own_business(call, business_in_path(call.request));
+  return quen::refuse_unless_own_business(call, call.path_part(1));
 }
 
 // What the owner typed into the connection form, trimmed and checked before the provider is asked.
@@ -285,7 +270,7 @@ Reply choose_number(StagedCall& staged, ProviderGate& gate) {
       return *refusal;
     }
     return NumberRequest{std::get<SavedAccount>(std::move(saved)), compact_number(number),
-                         business_in_path(call.request)};
+                         call.path_part(1)};
   });
   if (auto* refusal = std::get_if<Reply>(&checked)) {
     return *refusal;

@@ -1,14 +1,13 @@
 #include "areas/quen/front_desk_learn.h"
 
-#include <regex>
 #include <variant>
 
 #include "areas/audit/audit_log.h"
 #include "areas/quen/front_desk.h"
 #include "areas/quen/quen_business.h"
 #include "areas/quen/quen_records.h"
-#include "auth/identify.h"
 #include "http/json_body.h"
+#include "http/router.h"
 #include "website/facts_extractor.h"
 #include "website/html_text.h"
 #include "website/page_fetcher.h"
@@ -32,25 +31,11 @@ struct Request {
   std::string text;
 };
 
-// The business named in the path: a staged call is not handed the route's parts.
-std::string business_in_path(std::string_view path) {
-  static const std::regex kPath(
-      "/v1/products/quen/businesses/([A-Za-z0-9_-]{1,80})/frontdesk/learn");
-  std::match_results<std::string_view::const_iterator> found;
-  return std::regex_match(path.begin(), path.end(), found, kPath) ? found[1].str() : "";
-}
-
 std::variant<Request, Reply> read_request(Call& call) {
-  const auth::CallerHeaders headers{call.header("Authorization"),
-                                    call.header("X-Darnu-Organization")};
-  const auth::IdentifyContext context{call.app.tokens, call.app.members, call.app.session_check,
-                                      call.app.settings.development_sign_in};
-  auto identified = auth::identify(call.db(), context, headers, auth::Access::admin, store::now());
-  if (auto* refusal = std::get_if<auth::Refusal>(&identified)) {
-    return Reply::fail(refusal->status, refusal->message);
+  if (auto refusal = http::identify_caller(call, auth::Access::admin)) {
+    return *refusal;
   }
-  call.caller = std::move(std::get<auth::Caller>(identified));
-  Request request{call.caller, business_in_path(call.request.path), std::nullopt, ""};
+  Request request{call.caller, call.path_part(1), std::nullopt, ""};
   if (auto refusal = refuse_unless_own_business(call, request.business)) {
     return *refusal;
   }
