@@ -4,7 +4,7 @@
 // Input: the first line is a request URI, the rest is an HTML page. Checks:
 //   - resolve() never crashes and always answers an asset, the one the model picks;
 //   - apply_page_policy() replaces the placeholders exactly as the model does, and its policy is
-//     always the ten directives in order, with one 'nonce-…' per replaced placeholder.
+//     always the eleven directives in order, with one 'nonce-…' per replaced placeholder.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -173,11 +173,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fail("page text differs");
 
   const std::vector<std::string> directives = split(policy.csp, "; ");
-  const char* names[] = {"default-src", "connect-src", "img-src",   "style-src",  "font-src",
-                         "script-src",  "worker-src",  "frame-src", "object-src", "base-uri"};
-  if (directives.size() != 10)
-    fail("not ten directives");
-  for (std::size_t i = 0; i < 10; ++i) {
+  const char* names[] = {"default-src", "connect-src", "img-src",    "style-src",
+                         "font-src",    "media-src",   "script-src", "worker-src",
+                         "frame-src",   "object-src",  "base-uri"};
+  if (directives.size() != 11)
+    fail("not eleven directives");
+  for (std::size_t i = 0; i < 11; ++i) {
     if (split(directives[i], " ")[0] != names[i])
       fail("directive out of order");
   }
@@ -186,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     script += " 'nonce-" + n + "'";
   for (std::size_t i = 0; i < nhashes; ++i)
     script += " " + std::string(hashes[i]);
-  if (directives[5] != script)
+  if (directives[6] != script)
     fail("script-src");
   std::string style = "style-src 'self' 'unsafe-inline' https://fonts.example";
   for (const std::string& n : style_nonces)
