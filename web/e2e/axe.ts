@@ -12,6 +12,16 @@ interface AxeViolation {
 
 /** Runs axe-core in the page and keeps the violations that would stop or seriously hinder someone. */
 export async function seriousViolations(page: Page): Promise<string[]> {
+  // Colours judged halfway through a transition (a theme switch, a hover) are not the page's own:
+  // let running transitions settle first. Endless animations never finish, so only transitions.
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation instanceof CSSTransition)
+        .map((animation) => animation.finished.catch(() => undefined)),
+    ),
+  );
   await page.addScriptTag({ path: AXE_SCRIPT });
   const violations = await page.evaluate(async () => {
     const axe = (window as unknown as { axe: { run: (context: Document) => Promise<{ violations: unknown[] }> } }).axe;
