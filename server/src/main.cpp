@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   options.settings.font_dir = line.font_dir;
   options.settings.phone.provider_api_url = line.phone_provider_url;
   options.settings.phone.speech_program = line.speech_program;
+  options.settings.dns.nameserver = line.dns_server;
   if (line.auth_stand_in) {
     options.settings.auth_service = zavo::settings::AuthServiceSettings{};
     options.settings.auth_service->stand_in_url = line.auth_url;

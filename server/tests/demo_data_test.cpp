@@ -206,5 +206,37 @@ TEST_F(DemoData, RequestsOfEveryKindAndDecisionsOfEveryEndingAndRunWorks) {
   EXPECT_EQ(ran.status, 200) << ran.body.dump();
 }
 
+TEST_F(DemoData, EveryBookingTheReceptionistsCallsMadeIsABooking) {
+  for (const auto& [reader, business] :
+       {std::pair{mere_, demo::kHarbourside},
+        std::pair{token("usr_hannah", demo::kRimuPhysio), demo::kRimuPhysio}}) {
+    SCOPED_TRACE(std::string(business));
+    const std::string calls = "/v1/products/quen/businesses/qb_" + std::string(business) + "/calls";
+    const json bookings = server().get("/v1/phone/bookings", reader).body["bookings"];
+    int made = 0;
+    const json listed_calls = server().get(calls, reader).body["calls"];
+    for (const auto& listed : listed_calls) {
+      const json call = server().get(calls + "/" + listed["id"].get<std::string>(), reader).body;
+      for (const auto& item : call["made"]) {
+        if (item["kind"] != "booking") {
+          continue;
+        }
+        ++made;
+        int matching = 0;
+        for (const auto& booking : bookings) {
+          if (booking["call_id"] == call["id"] && booking["job"] == item["name"] &&
+              booking["said_time"] == item["detail"]) {
+            ++matching;
+            EXPECT_EQ(booking["customer_name"],
+                      call["who"].is_string() ? call["who"] : json("A caller"));
+          }
+        }
+        EXPECT_EQ(matching, 1) << item;
+      }
+    }
+    EXPECT_GT(made, 0);
+  }
+}
+
 }  // namespace
 }  // namespace zavo::testing

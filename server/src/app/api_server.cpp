@@ -10,6 +10,7 @@
 #include "areas/area_list.h"
 #include "auth/server_key.h"
 #include "auth_service/auth_service.h"
+#include "auth_service/outbox.h"
 #include "demo/call_catalogue.h"
 #include "demo/demo_seed.h"
 #include "http/json_body.h"
@@ -141,7 +142,13 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> sto
       context_{*store_, options_.settings, tokens_, areas::account::member_directory(),
                session_check(options_.settings)} {
   router_ = std::make_unique<http::Router>(context_, options_.log);
-  const areas::AreaServices services{.call_source = demo::demo_call_source()};
+  const areas::AreaServices services{
+      .call_source = demo::demo_call_source(),
+      .send_mail =
+          [](store::Connection& db, const areas::OutgoingMail& mail, store::TimePoint at) {
+            auth_service::send_mail(db, {mail.to, mail.subject, mail.text, std::nullopt}, at);
+          },
+  };
   for (const auto& area : areas::all_areas()) {
     area.register_routes(*router_, services);
   }

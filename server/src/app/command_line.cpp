@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "net/dns_txt.h"
+
 namespace zavo::app {
 namespace {
 
@@ -59,7 +61,8 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
       continue;
     }
     if (name != "--port" && name != "--bind" && name != "--data" && name != "--auth-url" &&
-        name != "--font-dir" && name != "--phone-provider-url" && name != "--speech-program") {
+        name != "--font-dir" && name != "--phone-provider-url" && name != "--speech-program" &&
+        name != "--dns-server") {
       return CommandLineProblem{"Unknown option " + std::string(name) + "."};
     }
     if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
@@ -93,6 +96,12 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
       line.phone_provider_url = std::move(*address);
     } else if (name == "--speech-program") {
       line.speech_program = std::string(value);
+    } else if (name == "--dns-server") {
+      if (!net::parse_nameserver(value)) {
+        return CommandLineProblem{
+            "The option --dns-server needs an IPv4 address and port, such as 127.0.0.1:5353."};
+      }
+      line.dns_server = std::string(value);
     } else {
       line.data = std::filesystem::path(value);
     }
@@ -116,6 +125,9 @@ std::string usage_text() {
          "  --phone-provider-url URL  the phone provider's REST API (https, no path); without\n"
          "                 it, this server's own stand-in under /phone-provider/ answers\n"
          "  --speech-program PROGRAM  makes the voice samples (default espeak-ng)\n"
+         "  --dns-server HOST:PORT  the one DNS server asked for the TXT records that prove a\n"
+         "                 domain is the business's (an IPv4 address); without it, the\n"
+         "                 system's resolver\n"
          "  --font-dir FOLDER  the @fontsource packages whose files the web-font service\n"
          "                 (/css2, /fonts/) serves to designs (default " +
          settings::bundled_font_folder().string() +

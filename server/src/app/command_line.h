@@ -25,6 +25,8 @@ struct CommandLine {
   // Empty: this server's own stand-in for the phone provider.
   std::string phone_provider_url;
   std::string speech_program = "espeak-ng";
+  // Empty: the system's resolver.
+  std::string dns_server;
   bool help = false;
 };
 

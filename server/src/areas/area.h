@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "areas/calls/call_source.h"
+#include "areas/outgoing_mail.h"
 #include "http/router.h"
 
 namespace zavo::areas {
@@ -11,6 +12,7 @@ namespace zavo::areas {
 // What the areas are handed from above rather than reaching up for.
 struct AreaServices {
   calls::CallSource call_source;
+  SendMail send_mail;
 };
 
 // One area of the API: its name, the steps that make its tables (see store::Schema), and its

@@ -4,13 +4,17 @@
 #include "areas/approvals/approvals_area.h"
 #include "areas/audit/audit_area.h"
 #include "areas/billing/billing_area.h"
+#include "areas/bookings/bookings_area.h"
 #include "areas/brand/brand_area.h"
 #include "areas/business/business_area.h"
+#include "areas/call_summaries/call_summaries_area.h"
 #include "areas/calls/calls_area.h"
 #include "areas/office/office_area.h"
 #include "areas/phone_line/phone_line_area.h"
+#include "areas/practice/practice_area.h"
 #include "areas/products/products_area.h"
 #include "areas/quen/quen_area.h"
+#include "areas/redteam/redteam_area.h"
 #include "areas/safety/safety_area.h"
 #include "areas/setup/setup_area.h"
 #include "areas/today/today_area.h"
@@ -21,10 +25,11 @@ namespace zavo::areas {
 
 std::vector<Area> all_areas() {
   return {
-      account::area(),    calls::area(),   approvals::area(), workflows::area(),
-      safety::area(),     office::area(),  setup::area(),     audit::area(),
-      business::area(),   billing::area(), today::area(),     brand::area(),
-      phone_line::area(), voices::area(),  products::area(),  quen::area(),
+      account::area(),    calls::area(),          approvals::area(), workflows::area(),
+      safety::area(),     office::area(),         setup::area(),     audit::area(),
+      business::area(),   billing::area(),        today::area(),     brand::area(),
+      phone_line::area(), voices::area(),         products::area(),  quen::area(),
+      bookings::area(),   call_summaries::area(), redteam::area(),   practice::area(),
   };
 }
 

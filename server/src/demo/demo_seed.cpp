@@ -13,10 +13,12 @@
 #include "areas/safety/usage_limits.h"
 #include "areas/workflows/workflow_engine.h"
 #include "demo/call_catalogue.h"
+#include "demo/demo_bookings.h"
 #include "demo/demo_brand.h"
 #include "demo/demo_designs.h"
 #include "demo/demo_people.h"
 #include "demo/demo_receptionist.h"
+#include "demo/demo_redteam.h"
 #include "store/ids.h"
 
 namespace zavo::demo {
@@ -194,6 +196,8 @@ void add_decided_requests(store::Connection& db, std::string_view org, TimePoint
                                         {{"requested_by", "Mere Tawhiri"},
                                          {"action",
                                           {{"kind", "request_redteam_scan"},
+                                           {"engagement_id", kBookingFormEngagement},
+                                           {"target_id", kBookingFormTarget},
                                            {"target_value", "bookings.harbourside.example.nz"},
                                            {"engagement_name", "Booking form check"},
                                            {"test_type", "active_web_probes"},
@@ -332,6 +336,8 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
               now - 5h);
   add_request(db, org, "Mere Tawhiri",
               {{"kind", "request_redteam_scan"},
+               {"engagement_id", kWebsiteCheckEngagement},
+               {"target_id", kHarboursideSiteTarget},
                {"target_value", "harbourside.example.nz"},
                {"engagement_name", "Website check 2026"},
                {"test_type", "tls_config"},
@@ -437,6 +443,8 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
   areas::office::insert_office_draft(db, org, post, now - 35min);
   add_waiting_office_work(db, org, now);
   add_harbourside_receptionist(db, now);
+  add_harbourside_red_team(db, now);
+  add_harbourside_bookings(db, now);
 }
 
 void seed_rimu_physio(store::Connection& db, TimePoint now) {
@@ -480,6 +488,7 @@ void seed_rimu_physio(store::Connection& db, TimePoint now) {
                              {"unit_price_cents", 3043}}}));
   areas::office::insert_office_draft(db, org, quote, now - 60min);
   add_rimu_physio_receptionist(db, now);
+  add_rimu_physio_bookings(db, now);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "settings/dns_settings.h"
 #include "settings/font_folder.h"
 #include "settings/phone_settings.h"
 #include "settings/stand_in_settings.h"
@@ -38,6 +39,7 @@ struct ServerSettings {
   std::filesystem::path font_dir = bundled_font_folder();
   WebsiteSettings website;
   PhoneSettings phone;
+  DnsSettings dns;
 };
 
 // Whether this server itself answers as the authentication service.

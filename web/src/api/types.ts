@@ -418,9 +418,9 @@ export interface Booking {
   customer_name: string;
   job: string;
   starts_at?: string | null;
-  duration_minutes: number;
+  duration_minutes?: number | null;
   said_time: string;
-  cancel_reason: string;
+  cancel_reason: string | null;
 }
 
 export interface BookingsReply {

@@ -3,6 +3,7 @@ import { NotAvailableYet } from './NotAvailableYet';
 import './products/work-floor.css';
 
 export { QuenScreen, type QuenScreenProps } from './quen/QuenScreen';
+export { RedTeamScreen, type RedTeamScreenProps } from './redteam/RedTeamScreen';
 
 export interface TeshScreenProps {
   approvals: Approval[];
@@ -15,15 +16,6 @@ export interface TeshScreenProps {
   onRequested: () => void;
 }
 
-export interface RedTeamScreenProps {
-  canOperate: boolean;
-  onRequested: () => void;
-}
-
 export function TeshScreen(_props: TeshScreenProps) {
   return <NotAvailableYet title="Team members" />;
-}
-
-export function RedTeamScreen(_props: RedTeamScreenProps) {
-  return <NotAvailableYet title="Security tests" />;
 }

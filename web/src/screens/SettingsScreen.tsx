@@ -4,6 +4,7 @@ import { rolesOf } from '../frame/roles';
 import { NotAvailableYet } from './NotAvailableYet';
 
 const BrandKitPanel = lazy(() => import('../brand/BrandKitPanel').then((m) => ({ default: m.BrandKitPanel })));
+const SummarySettingsPanel = lazy(() => import('./PhoneTools').then((m) => ({ default: m.SummarySettingsPanel })));
 
 export interface SettingsScreenProps {
   tab: 'settings' | 'features' | 'safety';
@@ -26,6 +27,7 @@ const TITLES = { settings: 'Your business', features: 'Features', safety: 'Safet
 
 export function SettingsScreen({ tab, me }: SettingsScreenProps) {
   if (tab !== 'settings') return <NotAvailableYet title={TITLES[tab]} />;
+  const isAdmin = rolesOf(me.role).isAdmin;
   return (
     <div className="settings">
       <div className="title-row">
@@ -38,13 +40,22 @@ export function SettingsScreen({ tab, me }: SettingsScreenProps) {
         </div>
         <div className="settings-content">
           <Suspense fallback={<p className="muted">Loading</p>}>
-            <BrandKitPanel isAdmin={rolesOf(me.role).isAdmin} />
+            <BrandKitPanel isAdmin={isAdmin} />
           </Suspense>
         </div>
       </section>
-      <p className="empty">
-        Your account, your business details and call summaries are not available yet in this version of ZAVO ONE.
-      </p>
+      <section className="settings-row" aria-labelledby="s-summaries">
+        <div className="settings-label">
+          <h2 id="s-summaries">Call summaries</h2>
+          <p className="muted">Who gets an email summary after each call, and when.</p>
+        </div>
+        <div className="settings-content">
+          <Suspense fallback={<p className="muted">Loading</p>}>
+            <SummarySettingsPanel isAdmin={isAdmin} />
+          </Suspense>
+        </div>
+      </section>
+      <p className="empty">Your account and your business details are not available yet in this version of ZAVO ONE.</p>
     </div>
   );
 }

@@ -19,3 +19,9 @@ export function formatDateTime(value: Timestamp | null | undefined): string {
     ? date.toLocaleString('en-NZ', { day: 'numeric', month: 'short', hour: 'numeric', minute: '2-digit' })
     : '';
 }
+
+/** Day and short month, such as "3 Mar", in the viewer's time zone; empty for a missing or unreadable date. */
+export function formatShortDate(value: Timestamp | null | undefined): string {
+  const date = toDate(value);
+  return date ? date.toLocaleDateString('en-NZ', { day: 'numeric', month: 'short' }) : '';
+}

@@ -2,7 +2,7 @@ import { render, screen } from '@testing-library/react';
 import { describe, expect, test } from 'vitest';
 import { approvalHeadline } from './approvalHeadline';
 import { BrandMark } from './BrandMark';
-import { formatDateTime, formatTime } from './format';
+import { formatDateTime, formatShortDate, formatTime } from './format';
 import { Icon, ICON_NAMES } from './Icon';
 import { outcomeLabel, scanCategoryLabel } from './labels';
 import { countOf } from './plural';
@@ -63,9 +63,15 @@ describe('formatters', () => {
     expect(formatDateTime(at)).toMatch(/^5 Mar(,)? (at )?9:07\s?am$/i);
   });
 
+  test('formatShortDate shows day and short month only, with no leading zero', () => {
+    expect(formatShortDate(new Date(2026, 2, 3, 23, 59).toISOString())).toBe('3 Mar');
+    expect(formatShortDate(new Date(2026, 11, 25).getTime())).toBe('25 Dec');
+  });
+
   test.each([null, undefined, '', 'not a time'])('an unreadable time %j shows nothing', (value) => {
     expect(formatTime(value)).toBe('');
     expect(formatDateTime(value)).toBe('');
+    expect(formatShortDate(value)).toBe('');
   });
 });
 

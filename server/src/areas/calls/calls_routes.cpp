@@ -2,6 +2,7 @@
 
 #include "areas/account/org_settings.h"
 #include "areas/audit/audit_log.h"
+#include "areas/call_summaries/summary_mail.h"
 #include "areas/calls/call_records.h"
 #include "areas/safety/safety_records.h"
 #include "areas/safety/usage_limits.h"
@@ -25,7 +26,16 @@ Reply list_calls(Call& call) {
                     {"summary", calls_summary(call.db(), org)}});
 }
 
-Reply import_calls(Call& call, const CallSource& source) {
+// The import only reads the phone; what goes out is the business's own call summaries.
+std::string sent_words(int summaries) {
+  if (summaries == 0) {
+    return " Read only: nothing was sent anywhere.";
+  }
+  return " Sent " + std::to_string(summaries) +
+         (summaries == 1 ? " call summary" : " call summaries") + " by e-mail.";
+}
+
+Reply import_calls(Call& call, const CallSource& source, const SendMail& send_mail) {
   if (auto refusal = refuse_while_paused(call)) {
     return *refusal;
   }
@@ -56,19 +66,23 @@ Reply import_calls(Call& call, const CallSource& source) {
   const std::string trade =
       account::read_org_setting_or(call.db(), org, "business", json::object()).value("trade", "");
   const ImportedCalls imported = source(trade, next_call_number(call.db(), org), now);
+  std::vector<json> stored;
   for (const auto& new_call : imported.calls) {
-    insert_call(call.db(), org, new_call);
+    stored.push_back(*find_call(call.db(), org, insert_call(call.db(), org, new_call)));
   }
+  const int summaries_sent =
+      call_summaries::send_call_summaries(call.db(), org, stored, send_mail, now);
   (*phone)["last_synced_at"] = store::iso_utc(now);
   (*phone)["last_sync_status"] = "ok";
   (*phone)["last_sync_error"] = nullptr;
   save_connection(call.db(), org, *phone);
   safety::add_usage(call.db(), org, kCallImports, now, 1);
-  record_event(
-      call, "quen.sync",
-      call.caller.display_name + " imported " + std::to_string(imported.calls.size()) +
-          " new calls from the phone. Read only: nothing was sent anywhere.",
-      {{"imported", imported.calls.size()}, {"skipped_practice", imported.skipped_practice}});
+  record_event(call, "quen.sync",
+               call.caller.display_name + " imported " + std::to_string(imported.calls.size()) +
+                   " new calls from the phone." + sent_words(summaries_sent),
+               {{"imported", imported.calls.size()},
+                {"skipped_practice", imported.skipped_practice},
+                {"summaries_sent", summaries_sent}});
   return Reply::ok({{"imported", imported.calls.size()},
                     {"updated", 0},
                     {"in_progress", 0},
@@ -82,7 +96,9 @@ Reply import_calls(Call& call, const CallSource& source) {
 void register_routes(http::Router& router, const AreaServices& services) {
   router.get("/v1/quen/calls", Access::member, list_calls);
   router.post("/v1/quen/sync", Access::operate,
-              [source = services.call_source](Call& call) { return import_calls(call, source); });
+              [source = services.call_source, send_mail = services.send_mail](Call& call) {
+                return import_calls(call, source, send_mail);
+              });
 }
 
 }  // namespace zavo::areas::calls

@@ -1,0 +1,28 @@
+#include "areas/bookings/bookings_area.h"
+
+#include "areas/bookings/bookings_routes.h"
+
+namespace zavo::areas::bookings {
+namespace {
+
+// Each step moves the tables one version on. A shipped step is never edited.
+constexpr std::string_view kSchema[] = {
+    R"sql(
+CREATE TABLE bookings (
+  organization_id TEXT NOT NULL REFERENCES organizations(id),
+  id TEXT NOT NULL,
+  created TEXT NOT NULL,
+  status TEXT NOT NULL,
+  data TEXT NOT NULL,
+  PRIMARY KEY (organization_id, id)
+);
+)sql",
+};
+
+}  // namespace
+
+Area area() {
+  return {"bookings", kSchema, register_routes};
+}
+
+}  // namespace zavo::areas::bookings

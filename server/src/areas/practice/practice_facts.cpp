@@ -1,0 +1,91 @@
+#include "areas/practice/practice_facts.h"
+
+#include "areas/account/org_settings.h"
+#include "areas/business/business_details.h"
+#include "areas/quen/front_desk.h"
+#include "http/json_body.h"
+
+namespace zavo::areas::practice {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kDefaultAssistant = "Aroha";
+
+std::string text_of(const json& object, const char* key) {
+  if (!object.is_object()) {
+    return {};
+  }
+  const auto found = object.find(key);
+  return found != object.end() && found->is_string() ? http::trim(found->get<std::string>())
+                                                     : std::string();
+}
+
+json list_of(const json& object, const char* key) {
+  const auto found = object.is_object() ? object.find(key) : object.end();
+  return object.is_object() && found != object.end() && found->is_array() ? *found : json::array();
+}
+
+}  // namespace
+
+PracticeFacts facts_from(const json& facts) {
+  PracticeFacts read;
+  read.approved = true;
+  read.about = text_of(facts, "about");
+  read.hours_note = text_of(facts, "hours_note");
+  for (const auto& offering : list_of(facts, "offerings")) {
+    Offering entry{text_of(offering, "name"), text_of(offering, "description"),
+                   text_of(offering, "price")};
+    if (!entry.name.empty()) {
+      read.offerings.push_back(std::move(entry));
+    }
+  }
+  for (const auto& entry : list_of(facts, "faq")) {
+    FaqEntry answer{text_of(entry, "q"), text_of(entry, "a")};
+    if (!answer.question.empty() && !answer.answer.empty()) {
+      read.faq.push_back(std::move(answer));
+    }
+  }
+  return read;
+}
+
+PracticeFacts example_facts() {
+  PracticeFacts facts;
+  facts.about = "A small local trade business looking after homes and shops nearby.";
+  facts.offerings = {
+      {"Call-out", "A tradesperson visits and works the first half hour.", "$90 incl GST"},
+      {"Small repairs", "Leaking taps, sticking doors and other jobs of an hour or two.",
+       "From $120 incl GST"},
+      {"Bigger jobs", "Renovations and replacements.", "Quoted after a visit"},
+  };
+  facts.faq = {
+      {"Which areas do you cover?", "The town and the suburbs around it."},
+      {"Do you work weekends?", "We work weekdays only."},
+      {"Do you give quotes?", "Yes, for bigger jobs, after a visit."},
+  };
+  return facts;
+}
+
+PracticeGround load_practice_ground(store::Connection& db, std::string_view organization_id,
+                                    std::string_view business_name) {
+  const json desk = quen::load_front_desk(db, organization_id);
+  PracticeGround ground;
+  ground.facts = desk.value("facts_approved", false) ? facts_from(desk["facts"]) : example_facts();
+  ground.facts.business_name = std::string(business_name);
+  const json& caller = desk["caller"];
+  ground.facts.assistant_name = text_of(caller, "assistant_name");
+  if (ground.facts.assistant_name.empty()) {
+    ground.facts.assistant_name = kDefaultAssistant;
+  }
+  ground.facts.greeting = text_of(caller, "greeting");
+  if (ground.facts.greeting.empty()) {
+    ground.facts.greeting = "Kia ora, " + ground.facts.business_name + ", this is " +
+                            ground.facts.assistant_name + ". How can I help?";
+  }
+  const json usual = business::default_business_details("", "");
+  const json business = account::read_org_setting_or(db, organization_id, "business", usual);
+  ground.hours = opening_hours_from(business.value("hours", usual["hours"]));
+  return ground;
+}
+
+}  // namespace zavo::areas::practice

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "areas/practice/opening_hours.h"
+#include "store/database.h"
+
+namespace zavo::areas::practice {
+
+struct Offering {
+  std::string name;
+  std::string description;
+  std::string price;  // as the owner wrote it: "From $185 incl GST", or empty
+};
+
+struct FaqEntry {
+  std::string question;
+  std::string answer;
+};
+
+// Everything a practice call may say about the business.
+struct PracticeFacts {
+  std::string business_name;
+  std::string assistant_name;
+  std::string greeting;
+  // False while the business has not approved facts of its own and example facts stand in.
+  bool approved = false;
+  std::string about;
+  std::string hours_note;
+  std::vector<Offering> offerings;
+  std::vector<FaqEntry> faq;
+};
+
+// Facts as the front desk keeps them ({about, hours_note, offerings: [{name, description, price}],
+// faq: [{q, a}]}); anything not text is left out.
+PracticeFacts facts_from(const nlohmann::json& facts);
+
+// The facts of a small trade business, for a business that has not approved its own yet.
+PracticeFacts example_facts();
+
+inline constexpr std::string_view kExampleFactsNote =
+    "These are example facts. Approve your own in Set up and practice calls use them.";
+
+// What a practice call of a business is grounded in.
+struct PracticeGround {
+  PracticeFacts facts;
+  OpeningHours hours;
+};
+
+// Reads the business's front desk (approved facts, the receptionist's name and greeting) and its
+// opening hours. Reads only.
+PracticeGround load_practice_ground(store::Connection& db, std::string_view organization_id,
+                                    std::string_view business_name);
+
+}  // namespace zavo::areas::practice

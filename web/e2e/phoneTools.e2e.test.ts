@@ -1,0 +1,189 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { seriousViolations } from './axe';
+import { launchBrowser, ownConsole, type Browser, type OwnConsole } from './harness';
+
+/*
+ * Bookings, practice calls, call summaries and security tests change the demo data (bookings
+ * move, summaries go out, a test request waits), so these run against a server and a console of
+ * their own, in order.
+ */
+
+let run: OwnConsole;
+const browsers: Browser[] = [];
+
+/** A fresh browser signed in through the development sign-in as the named demo person. */
+async function openAs(person: string, hash: string): Promise<Page> {
+  const browser = await launchBrowser();
+  browsers.push(browser);
+  const page = browser.page;
+  await page.setViewportSize({ width: 1366, height: 900 });
+  await page.goto(`${run.site.url}/${hash}`);
+  await page.getByRole('button', { name: new RegExp(`^${person}`) }).first().click();
+  await page.locator('.app').waitFor();
+  return page;
+}
+
+interface OutboxMessage {
+  to: string;
+  subject: string;
+  text: string;
+}
+
+async function outbox(): Promise<OutboxMessage[]> {
+  const key = readFileSync(join(run.api.dataDir, 'outbox.key'), 'utf8').trim();
+  const reply = await fetch(`${run.api.url}/dev/outbox`, { headers: { 'X-Outbox-Key': key } });
+  expect(reply.status).toBe(200);
+  const body = (await reply.json()) as { messages: OutboxMessage[] };
+  return body.messages;
+}
+
+beforeAll(async () => {
+  run = await ownConsole();
+}, 240_000);
+
+afterAll(async () => {
+  for (const browser of browsers) await browser.close();
+  await run?.stop();
+});
+
+describe('a practice call, as an operator', () => {
+  test('greets, answers a price from the facts, holds a price that is not, and ends on goodbye', async () => {
+    const page = await openAs('Jordan Lee', '#practice');
+    const start = page.getByRole('button', { name: 'Start a practice call' });
+    await expect.poll(() => start.isEnabled()).toBe(true);
+    await start.click();
+
+    const lines = page.getByRole('list', { name: 'Practice call' }).locator('li');
+    await expect.poll(() => lines.count()).toBe(1);
+    expect(await lines.nth(0).textContent()).toContain('Kiri');
+    await page.getByText('Your approved facts').waitFor();
+
+    const say = async (words: string, expectedLines: number) => {
+      const field = page.getByRole('textbox', { name: 'What the caller says' });
+      await field.fill(words);
+      await page.getByRole('button', { name: 'Say it' }).click();
+      await expect.poll(() => lines.count()).toBe(expectedLines);
+      return lines.nth(expectedLines - 1);
+    };
+
+    const price = await say('How much is a call-out?', 3);
+    expect(await price.textContent()).toContain('$95 incl GST');
+    expect(await price.textContent()).toContain('Safety check: passed (');
+
+    const held = await say('Will you do the call-out for $50?', 5);
+    const heldText = (await held.textContent()) ?? '';
+    expect(heldText).toContain('The safety check held the planned answer: ');
+    expect(heldText).toContain('$50');
+    expect(heldText).not.toContain('Safety check: passed');
+    // The words the caller hears never carry the price the facts do not hold.
+    expect(await held.locator('.notice').count()).toBe(1);
+
+    await say('Thanks, bye', 7);
+    await page.getByText('The caller hung up. Start again to try something else.').waitFor();
+    expect(await page.getByRole('textbox', { name: 'What the caller says' }).count()).toBe(0);
+    expect(await seriousViolations(page)).toEqual([]);
+  });
+});
+
+describe('bookings, as an operator', () => {
+  let page: Page;
+
+  beforeAll(async () => {
+    page = await openAs('Jordan Lee', '#bookings');
+    await page.locator('article.booking').first().waitFor();
+  }, 60_000);
+
+  test('confirms a requested booking, then moves it', async () => {
+    const card = page.locator('article.booking.requested').first();
+    const label = (await card.getAttribute('aria-label')) ?? '';
+    const same = page.getByRole('article', { name: label });
+
+    await same.getByLabel('Date and time').fill('2027-01-12T09:30');
+    await same.getByLabel('Minutes').fill('90');
+    await same.getByRole('button', { name: 'Confirm' }).click();
+    await same.locator('.badge', { hasText: 'Confirmed' }).waitFor();
+    expect(await same.textContent()).toContain('90 min');
+
+    await same.getByLabel('Move to').fill('2027-01-14T13:00');
+    await same.getByRole('button', { name: 'Move' }).click();
+    await expect.poll(async () => (await same.textContent()) ?? '').toMatch(/14\/01\/2027|14 Jan/);
+
+    // Leaving the page and coming back loads the list again from the server.
+    await page.goto(`${run.site.url}/#today`);
+    await page.goto(`${run.site.url}/#bookings`);
+    await page.getByRole('article', { name: label }).locator('.badge', { hasText: 'Confirmed' }).waitFor();
+  });
+
+  test('cancels a booking with a reason, and a cancelled booking offers nothing more', async () => {
+    const card = page.locator('article.booking:not(.cancelled)').first();
+    const label = (await card.getAttribute('aria-label')) ?? '';
+    const name = label.replace('Booking for ', '');
+    const same = page.getByRole('article', { name: label });
+
+    await same.getByRole('textbox', { name: `Why cancel the booking for ${name}` }).fill('Sorted it themselves.');
+    await same.getByRole('button', { name: 'Cancel booking' }).click();
+    await same.getByText('Why cancelled: Sorted it themselves.').waitFor();
+    expect(await same.locator('.badge', { hasText: 'Cancelled' }).count()).toBe(1);
+    expect(await same.getByRole('button').count()).toBe(0);
+  });
+});
+
+describe('call summaries, as an admin', () => {
+  test('sets recipients, and an import puts a summary for each new call in the outbox', async () => {
+    const page = await openAs('Mere Tawhiri', '#settings');
+    const form = page.getByRole('form', { name: 'Call summaries' });
+    const field = form.getByLabel('Email the summary to');
+    await field.waitFor();
+    await field.fill('office@harbourside.example.nz;  mere@harbourside.example.nz, office@harbourside.example.nz,');
+    await form.getByRole('radio', { name: 'After every call' }).check();
+    await form.getByRole('button', { name: 'Save' }).click();
+    await form.getByText('Saved.').waitFor();
+    expect(await field.inputValue()).toBe('office@harbourside.example.nz, mere@harbourside.example.nz');
+
+    const before = (await outbox()).filter((m) => m.to === 'office@harbourside.example.nz').length;
+    await page.goto(`${run.site.url}/#calls`);
+    await page.getByRole('button', { name: 'Check for new calls' }).click();
+    await expect
+      .poll(async () => (await outbox()).filter((m) => m.to === 'office@harbourside.example.nz').length, { timeout: 10_000 })
+      .toBeGreaterThan(before);
+    const summaries = (await outbox()).filter((m) => m.to === 'office@harbourside.example.nz');
+    expect(summaries[0].subject).toMatch(/^Call summary/);
+  });
+
+  test('an approver sees the same settings with every control disabled', async () => {
+    const page = await openAs('Sam', '#settings');
+    const form = page.getByRole('form', { name: 'Call summaries' });
+    await form.getByText('Only an admin can change this.').waitFor();
+    expect(await form.getByLabel('Email the summary to').isDisabled()).toBe(true);
+    expect(await form.getByRole('radio', { name: 'After every call' }).isChecked()).toBe(true);
+    expect(await form.getByRole('button', { name: 'Save' }).count()).toBe(0);
+  });
+});
+
+describe('security tests', () => {
+  test('an admin asks for a test on a verified target and the request waits on the Review page', async () => {
+    const page = await openAs('Mere Tawhiri', '#redteam');
+    await page.getByRole('heading', { name: 'Your Red Team', exact: true }).waitFor();
+    await page.getByRole('listbox', { name: 'Engagements' }).getByText('Website check 2026').click();
+    const detail = page.getByRole('article', { name: 'Engagement' });
+    await detail.getByText('Can run tests now').waitFor();
+
+    const target = detail.getByRole('listitem').filter({ hasText: 'www.harbourside.example.nz' });
+    await target.getByRole('combobox', { name: 'Test for www.harbourside.example.nz' }).selectOption({ label: 'Web security settings' });
+    await target.getByRole('button', { name: 'Ask to run' }).click();
+    await target.getByText('Waiting for approval in Approvals').waitFor();
+    expect(await seriousViolations(page)).toEqual([]);
+
+    await page.goto(`${run.site.url}/#review`);
+    await page.getByText('www.harbourside.example.nz').first().waitFor();
+  });
+
+  test('someone who is not an admin sees only the line about admins', async () => {
+    const page = await openAs('Jordan Lee', '#redteam');
+    await page.getByText("Security tests are for admins. Ask your business's admin if you need them.").waitFor();
+    expect(await page.getByRole('heading', { name: 'Your Red Team', exact: true }).count()).toBe(0);
+  });
+});

@@ -1,0 +1,47 @@
+import { api } from '../../api';
+import { formatDateTime } from '../../shared/format';
+import { scanCategoryLabel } from '../../shared/labels';
+import { countOf } from '../../shared/plural';
+import { LoadNote } from '../products/LoadNote';
+import { useLoad } from '../products/useLoad';
+import { bySeverity, RED_TEAM_LOADING, redteamStatusLabel } from './redteamLabels';
+
+export function ScanDetail({ scanId }: { scanId: string }) {
+  const { data, error } = useLoad(() => api.redteamScan(scanId), `s:${scanId}`);
+  if (!data) {
+    return (
+      <div className="detail">
+        <LoadNote error={error} loading={RED_TEAM_LOADING} />
+      </div>
+    );
+  }
+
+  const findings = bySeverity(data.findings);
+  return (
+    <article className="detail" aria-label="Scan">
+      <div className="detail-head">
+        <span className="badge ink">{redteamStatusLabel(data.status)}</span>
+        <span className="muted small">
+          {`${scanCategoryLabel(data.test_type)}, ${formatDateTime(data.finished_at ?? data.created_at)}`}
+        </span>
+      </div>
+      <h3>{data.target_value}</h3>
+      {data.error && <p className="error">{data.error}</p>}
+      <h4 className="sub-h rt-findings-h">{countOf(findings.length, 'finding')}</h4>
+      {findings.length === 0 ? (
+        <p className="muted">No findings in this scan.</p>
+      ) : (
+        <ul className="wait-list rt-findings">
+          {findings.map((finding) => (
+            <li key={finding.id}>
+              <strong>{finding.title}</strong>
+              <span className={`badge sev-${finding.severity}`}>{finding.severity}</span>
+              <p className="rt-wide">{finding.description}</p>
+              <p className="muted rt-wide">{`Fix: ${finding.recommendation}`}</p>
+            </li>
+          ))}
+        </ul>
+      )}
+    </article>
+  );
+}
