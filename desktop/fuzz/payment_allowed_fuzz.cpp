@@ -16,7 +16,7 @@
 
 namespace {
 
-const zavo::core::PaymentHosts HOSTS{"checkout.stripe.com", "billing.stripe.com"};
+const zavo::core::PaymentHosts HOSTS{"checkout.stripe.com", "billing.stripe.com", ""};
 
 constexpr std::string_view STARTS[] = {
     "",

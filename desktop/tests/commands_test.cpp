@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const PaymentHosts HOSTS{"checkout.stripe.com", "billing.stripe.com"};
+const PaymentHosts HOSTS{"checkout.stripe.com", "billing.stripe.com", ""};
 const std::string PAYMENT_URL = "https://checkout.stripe.com/c/pay/cs_test_1";
 const std::string SIGN_IN_URL = "https://abcd.supabase.co/auth/v1/authorize?provider=google";
 

@@ -11,7 +11,7 @@
 namespace zavo::core {
 namespace {
 
-const PaymentHosts HOSTS{"checkout.stripe.com", "billing.stripe.com"};
+const PaymentHosts HOSTS{"checkout.stripe.com", "billing.stripe.com", ""};
 
 struct AddressCase {
   std::string url;
@@ -103,9 +103,38 @@ TEST(PaymentAddress, RefusesEveryWhiteSpaceCharacterAndTheThreeMarkupCharactersA
 }
 
 TEST(PaymentAddress, ComparesWithTheConfiguredHostsOnly) {
-  const PaymentHosts other{"pay.example.test", "portal.example.test"};
+  const PaymentHosts other{"pay.example.test", "portal.example.test", ""};
   EXPECT_TRUE(payment_allowed("https://portal.example.test/p", other));
   EXPECT_FALSE(payment_allowed("https://checkout.stripe.com/c/pay", other));
+}
+
+// A build for local work also opens the local server's checkout stand-in, and nothing else there.
+TEST(PaymentAddress, OpensTheStandInsPagesOnlyWhenTheBuildNamesIt) {
+  const PaymentHosts with_stand_in{"checkout.stripe.com", "billing.stripe.com",
+                                   "http://127.0.0.1:8000"};
+  const struct {
+    std::string url;
+    bool allowed;
+  } cases[] = {
+      {"http://127.0.0.1:8000/pay/cs_test_a1", true},
+      {"http://127.0.0.1:8000/pay/portal?return=x", true},
+      {"https://checkout.stripe.com/c/pay", true},
+      {"http://127.0.0.1:8000/pay/", false},
+      {"http://127.0.0.1:8000/pay", false},
+      {"http://127.0.0.1:8000/v1/billing", false},
+      {"http://127.0.0.1:8000/payments/x", false},
+      {"http://127.0.0.1:80000/pay/x", false},
+      {"http://127.0.0.1:8000.evil.example/pay/x", false},
+      {"http://127.0.0.1:8000@evil.example/pay/x", false},
+      {"https://127.0.0.1:8000/pay/x", false},
+      {"http://127.0.0.1:8001/pay/x", false},
+      {"http://127.0.0.1:8000/pay/x y", false},
+      {"http://127.0.0.1:8000/pay/<x>", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(payment_allowed(c.url, with_stand_in), c.allowed) << c.url;
+    EXPECT_FALSE(payment_allowed(c.url, HOSTS) && c.url.starts_with("http:")) << c.url;
+  }
 }
 
 TEST(OpenPayment, OpensAnAllowedAddressUnchanged) {

@@ -45,7 +45,14 @@ int main(int argc, char** argv) {
   options.settings.font_dir = line.font_dir;
   options.settings.phone.provider_api_url = line.phone_provider_url;
   options.settings.phone.speech_program = line.speech_program;
+  options.settings.payment.api_url = line.payment_api_url;
   options.settings.dns.nameserver = line.dns_server;
+  options.settings.core.ai_url = line.ai_url;
+  options.settings.core.model = line.ai_model;
+  options.settings.core.routing = line.ai_routing;
+  if (const char* key = std::getenv("ZAVO_AI_KEY"); key != nullptr && *key != '\0') {
+    options.settings.core.api_key = key;
+  }
   if (line.auth_stand_in) {
     options.settings.auth_service = zavo::settings::AuthServiceSettings{};
     options.settings.auth_service->stand_in_url = line.auth_url;
@@ -55,6 +62,13 @@ int main(int argc, char** argv) {
   }
   if (const char* key = std::getenv("ZAVO_TOKEN_KEY"); key != nullptr && *key != '\0') {
     options.token_key = key;
+  }
+  if (const char* key = std::getenv("ZAVO_STRIPE_KEY"); key != nullptr && *key != '\0') {
+    options.settings.payment.secret_key = key;
+  }
+  if (const char* secret = std::getenv("ZAVO_STRIPE_WEBHOOK_SECRET");
+      secret != nullptr && *secret != '\0') {
+    options.settings.payment.webhook_secret = secret;
   }
   auto created = ApiServer::create(std::move(options));
   if (const auto* problem = std::get_if<StartProblem>(&created)) {

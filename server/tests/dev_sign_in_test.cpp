@@ -72,18 +72,19 @@ TEST_F(DevSignIn, SignUpCreatesAnotherBusinessForASignedInPerson) {
   EXPECT_EQ(server().post("/v1/signup", {{"business_name", "X"}}, mere).status, 400);
 }
 
-TEST_F(DevSignIn, CheckoutAndPortalAddressesAreOnThePaymentHosts) {
+TEST_F(DevSignIn, CheckoutAndPortalAddressesAreThePaymentStandInsPages) {
+  const std::string own = "http://127.0.0.1:" + std::to_string(server().port());
   const std::string mere = admin();
   const auto portal = server().post("/v1/billing/portal", {}, mere);
   ASSERT_EQ(portal.status, 200);
-  EXPECT_EQ(portal.body["url"].get<std::string>().rfind("https://billing.stripe.com/", 0), 0u);
+  EXPECT_EQ(portal.body["url"].get<std::string>().rfind(own + "/pay/portal/", 0), 0u);
   EXPECT_EQ(server().post("/v1/billing/checkout", {{"plan", "team"}}, mere).status, 409)
       << "already on a plan";
 
   const std::string hannah = token("usr_hannah", demo::kRimuPhysio);
   const auto checkout = server().post("/v1/billing/checkout", {{"plan", "growth"}}, hannah);
   ASSERT_EQ(checkout.status, 200);
-  EXPECT_EQ(checkout.body["url"].get<std::string>().rfind("https://checkout.stripe.com/", 0), 0u);
+  EXPECT_EQ(checkout.body["url"].get<std::string>().rfind(own + "/pay/", 0), 0u);
   EXPECT_EQ(server().get("/v1/billing", hannah).body["active"], false) << "nothing is charged";
 }
 

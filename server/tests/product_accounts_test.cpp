@@ -168,6 +168,20 @@ TEST_F(ProductAccounts, AWrongOrExpiredCodeLinksNothing) {
   EXPECT_TRUE(events("product.linked", hannah_).empty());
 }
 
+// A business's plan belongs to its receptionist: setting the receptionist up opens the plans.
+TEST_F(ProductAccounts, SettingUpTheReceptionistLetsAPlanBeChosen) {
+  ASSERT_EQ(server().post("/v1/products/quen/unlink", nullptr, hannah_).status, 200);
+  DataFile file(data_.path());
+  ASSERT_EQ(
+      file.run("UPDATE org_settings SET value = json_set(value, '$.set_up_needed', json('true'))"
+               " WHERE organization_id = 'org_rimu_physio' AND key = 'billing'"),
+      "");
+  ASSERT_TRUE(server().get("/v1/billing", hannah_).body["set_up_needed"].get<bool>());
+
+  ASSERT_EQ(server().post("/v1/products/quen/setup", json::object(), hannah_).status, 200);
+  EXPECT_FALSE(server().get("/v1/billing", hannah_).body["set_up_needed"].get<bool>());
+}
+
 TEST_F(ProductAccounts, SettingUpAndUnlinkingAreForAdmins) {
   for (const char* verb : {"link", "setup", "unlink"}) {
     const auto refused = server().post(std::string("/v1/products/tesh/") + verb, nullptr, tom_);

@@ -133,8 +133,13 @@ export interface Browser {
   close: () => Promise<void>;
 }
 
-/** Launches Debian's Chromium headless with a fresh profile folder. */
-export async function launchBrowser(options: { colorScheme?: 'light' | 'dark' } = {}): Promise<Browser> {
+/**
+ * Launches Debian's Chromium headless with a fresh profile folder. The welcome tour, which starts
+ * by itself for someone who has not taken it, is kept out of the way unless `tour` is set.
+ */
+export async function launchBrowser(
+  options: { colorScheme?: 'light' | 'dark'; tour?: boolean } = {},
+): Promise<Browser> {
   const profile = mkdtempSync(join(tmpdir(), 'zavo-e2e-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
@@ -150,6 +155,7 @@ export async function launchBrowser(options: { colorScheme?: 'light' | 'dark' } 
       '--disable-sync',
     ],
   });
+  if (!options.tour) await context.addInitScript(() => localStorage.setItem('zavo.tour.hide', '1'));
   const page = context.pages()[0] ?? (await context.newPage());
   return {
     context,

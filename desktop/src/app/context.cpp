@@ -27,7 +27,8 @@ AppContext build_context() {
   ctx.start_url = std::string(start_url(ctx.dev_server));
   ctx.auth_domain = std::string(build_config::kAuthDomain);
   ctx.payment_hosts = {std::string(build_config::kPaymentHosts[0]),
-                       std::string(build_config::kPaymentHosts[1])};
+                       std::string(build_config::kPaymentHosts[1]),
+                       std::string(build_config::kPaymentStandInOrigin)};
   if (!ctx.dev_server && ctx.assets->find("/index.html") == nullptr) {
     throw std::runtime_error("the embedded asset table has no /index.html");
   }

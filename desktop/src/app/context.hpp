@@ -10,6 +10,7 @@
 #include "app/identity.hpp"
 #include "assets/asset_table.hpp"
 #include "assets/page_policy.hpp"
+#include "core/payment.hpp"
 
 namespace zavo::app {
 
@@ -23,10 +24,10 @@ struct AppContext {
   std::span<const std::string_view> global_script_hashes;
   std::string_view window_icon_png;
   bool dev_server = false;
-  std::string app_origin;   // "appshell://localhost", or the development server's origin
-  std::string start_url;    // the main window's first page
-  std::string auth_domain;  // AUTH_DOMAIN
-  std::array<std::string, 2> payment_hosts;  // PAYMENT_HOSTS: checkout, billing portal
+  std::string app_origin;            // "appshell://localhost", or the development server's origin
+  std::string start_url;             // the main window's first page
+  std::string auth_domain;           // AUTH_DOMAIN
+  core::PaymentHosts payment_hosts;  // PAYMENT_HOSTS and PAYMENT_STAND_IN_ORIGIN
   // Access rules: the front end calls no built-in operations, so the shell offers
   // none; the three commands are not restricted by them.
 };

@@ -19,9 +19,22 @@ bool has_forbidden_character(std::string_view text) {
   return false;
 }
 
+// A page of the local checkout stand-in: its origin, then "/pay/" and something more. The origin
+// is followed by "/", so it is the whole host and port the browser reads.
+bool on_stand_in(std::string_view url, const PaymentHosts& hosts) {
+  if (hosts.stand_in_origin.empty()) {
+    return false;
+  }
+  const std::string prefix = hosts.stand_in_origin + "/pay/";
+  return url.size() > prefix.size() && url.starts_with(prefix);
+}
+
 }  // namespace
 
 bool payment_allowed(std::string_view url, const PaymentHosts& hosts) {
+  if (on_stand_in(url, hosts)) {
+    return !has_forbidden_character(url);
+  }
   const std::optional<HttpsAddress> parts = split_https_address(url);
   if (!parts || (parts->host != hosts.checkout && parts->host != hosts.billing_portal)) {
     return false;

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "app/data_schema.h"
 #include "app/office_worker.h"
 #include "areas/account/member_records.h"
 #include "areas/area_list.h"
+#include "areas/billing/payment_stand_in.h"
 #include "auth/server_key.h"
 #include "auth_service/auth_service.h"
 #include "auth_service/outbox.h"
@@ -71,6 +73,43 @@ void prepare_phone_settings(ApiServerOptions& options) {
   phone.provider_calls_at_once = net::worker_count(options.limits.workers) - 1;
 }
 
+// Ask ZAVO's key comes from the environment or, failing that, the data folder's ai.key; it is kept
+// only in memory.
+void prepare_core_settings(ApiServerOptions& options) {
+  auto& core = options.settings.core;
+  if (core.api_key.empty()) {
+    std::ifstream file(options.data_folder / "ai.key");
+    std::getline(file, core.api_key);
+    core.api_key = http::trim(core.api_key);
+  }
+  // As for the phone provider: the model may be this server's own stand-in.
+  core.ai_calls_at_once = net::worker_count(options.limits.workers) - 1;
+}
+
+// The payment service's keys: given from outside, or, for this server's own stand-in, made once
+// in the data folder. Without a key no plan can be paid for online, which GET /v1/billing tells.
+std::optional<StartProblem> prepare_payment_settings(ApiServerOptions& options) {
+  auto& payment = options.settings.payment;
+  payment.calls_at_once = net::worker_count(options.limits.workers) - 1;
+  if (!settings::runs_payment_stand_in(options.settings)) {
+    return std::nullopt;
+  }
+  const std::pair<std::string*, const char*> keys[] = {
+      {&payment.secret_key, "payment-stand-in.key"},
+      {&payment.webhook_secret, "payment-webhook.key"}};
+  for (const auto& [key, file] : keys) {
+    if (!key->empty()) {
+      continue;
+    }
+    auto made = auth::load_server_key(std::nullopt, options.data_folder / file);
+    if (auto* problem = std::get_if<auth::KeyProblem>(&made)) {
+      return StartProblem{problem->message};
+    }
+    *key = std::get<std::string>(std::move(made));
+  }
+  return std::nullopt;
+}
+
 // The stand-in learns of the API's people from the account records.
 auth_service::ApiPeople api_people() {
   return {
@@ -116,6 +155,10 @@ std::variant<std::unique_ptr<ApiServer>, StartProblem> ApiServer::create(ApiServ
     return *problem;
   }
   prepare_phone_settings(options);
+  prepare_core_settings(options);
+  if (auto problem = prepare_payment_settings(options)) {
+    return *problem;
+  }
   if (auto problem =
           auth_service::prepare_stand_in_settings(options.settings, options.data_folder)) {
     return StartProblem{*problem};
@@ -153,6 +196,9 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> sto
     area.register_routes(*router_, services);
   }
   auth_service::register_stand_in_routes(*router_, options_.settings, api_people());
+  if (settings::runs_payment_stand_in(options_.settings)) {
+    areas::billing::register_payment_stand_in(*router_, options_.settings);
+  }
   fonts_ = open_font_service(options_.settings.font_dir);
   router_->get_plain(std::string(fonts::kStylesheetPath),
                      [fonts = fonts_.get()](const net::Request& request, net::Response& response) {

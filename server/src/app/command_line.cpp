@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -33,6 +34,41 @@ std::optional<std::string> origin_address(std::string_view text) {
   return std::string(text.substr(0, scheme)) + std::string(host);
 }
 
+// An https address, or an http one on this machine (another server's payment stand-in); a path
+// is kept, without a trailing "/".
+std::optional<std::string> payment_address(std::string_view text) {
+  const std::size_t scheme = text.starts_with("https://") ? 8 : text.starts_with("http://") ? 7 : 0;
+  if (scheme == 0) {
+    return std::nullopt;
+  }
+  const std::size_t path_start = std::min(text.find('/', scheme), text.size());
+  const auto origin = origin_address(text.substr(0, path_start));
+  if (!origin) {
+    return std::nullopt;
+  }
+  std::string_view path = text.substr(path_start);
+  for (const char c : path) {
+    const bool path_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '/';
+    if (!path_char) {
+      return std::nullopt;
+    }
+  }
+  while (path.ends_with('/')) {
+    path.remove_suffix(1);
+  }
+  if (scheme == 7) {
+    const std::string_view host = std::string_view(*origin).substr(7);
+    const bool loopback = host == "127.0.0.1" || host.starts_with("127.0.0.1:") ||
+                          host == "localhost" || host.starts_with("localhost:") ||
+                          host == "[::1]" || host.starts_with("[::1]:");
+    if (!loopback) {
+      return std::nullopt;
+    }
+  }
+  return *origin + std::string(path);
+}
+
 }  // namespace
 
 std::variant<CommandLine, CommandLineProblem> parse_command_line(
@@ -62,7 +98,8 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
     }
     if (name != "--port" && name != "--bind" && name != "--data" && name != "--auth-url" &&
         name != "--font-dir" && name != "--phone-provider-url" && name != "--speech-program" &&
-        name != "--dns-server") {
+        name != "--dns-server" && name != "--payment-api-url" && name != "--ai-url" &&
+        name != "--ai-model" && name != "--ai-routing") {
       return CommandLineProblem{"Unknown option " + std::string(name) + "."};
     }
     if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
@@ -94,6 +131,26 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
             "The option --phone-provider-url needs an https address without a path."};
       }
       line.phone_provider_url = std::move(*address);
+    } else if (name == "--payment-api-url") {
+      auto address = payment_address(value);
+      if (!address) {
+        return CommandLineProblem{
+            "The option --payment-api-url needs an https address (http only on this machine)."};
+      }
+      line.payment_api_url = std::move(*address);
+    } else if (name == "--ai-url") {
+      auto address = origin_address(value);
+      if (!address || !address->starts_with("https://")) {
+        return CommandLineProblem{"The option --ai-url needs an https address without a path."};
+      }
+      line.ai_url = std::move(*address);
+    } else if (name == "--ai-model") {
+      line.ai_model = std::string(value);
+    } else if (name == "--ai-routing") {
+      if (value != "quick_first" && value != "ai_always") {
+        return CommandLineProblem{"The option --ai-routing needs quick_first or ai_always."};
+      }
+      line.ai_routing = std::string(value);
     } else if (name == "--speech-program") {
       line.speech_program = std::string(value);
     } else if (name == "--dns-server") {
@@ -124,7 +181,16 @@ std::string usage_text() {
          "                 that is not this server's own (a TLS front, say)\n"
          "  --phone-provider-url URL  the phone provider's REST API (https, no path); without\n"
          "                 it, this server's own stand-in under /phone-provider/ answers\n"
+         "  --payment-api-url URL  Stripe's API (https); without it, this server's own\n"
+         "                 stand-in under /stripe-stand-in/ answers while development sign-in\n"
+         "                 is on, and plans can't be paid for online otherwise\n"
          "  --speech-program PROGRAM  makes the voice samples (default espeak-ng)\n"
+         "  --ai-url URL   the AI model's Messages API for Ask ZAVO (https, no path), such as\n"
+         "                 https://api.anthropic.com; its key comes from ZAVO_AI_KEY or\n"
+         "                 DIR/ai.key. Without both, Ask ZAVO answers with its offline brain\n"
+         "  --ai-model NAME  the model Ask ZAVO asks (default claude-sonnet-4-5)\n"
+         "  --ai-routing quick_first|ai_always  whether the offline brain answers the\n"
+         "                 questions it knows first (default) or the AI answers all\n"
          "  --dns-server HOST:PORT  the one DNS server asked for the TXT records that prove a\n"
          "                 domain is the business's (an IPv4 address); without it, the\n"
          "                 system's resolver\n"
@@ -145,6 +211,8 @@ std::string usage_text() {
          "authenticator app; GET /dev/authenticators tells the keys of every demo account's\n"
          "apps. The stand-in's Google consent page is offered only with development sign-in.\n"
          "\n"
+         "Stripe's secret key comes from ZAVO_STRIPE_KEY and its webhook signing secret from\n"
+         "ZAVO_STRIPE_WEBHOOK_SECRET; for the stand-in, both are made once in the data folder.\n"
          "The token key comes from the environment variable ZAVO_TOKEN_KEY (at least 32\n"
          "characters); without it, a random key is made once and kept in DIR/token.key.\n";
 }

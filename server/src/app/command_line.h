@@ -24,9 +24,15 @@ struct CommandLine {
   std::filesystem::path font_dir = settings::bundled_font_folder();
   // Empty: this server's own stand-in for the phone provider.
   std::string phone_provider_url;
+  // Empty: this server's own stand-in for the payment service.
+  std::string payment_api_url;
   std::string speech_program = "espeak-ng";
   // Empty: the system's resolver.
   std::string dns_server;
+  // Ask ZAVO's AI brain: empty address, no AI brain.
+  std::string ai_url;
+  std::string ai_model = "claude-sonnet-4-5";
+  std::string ai_routing = "quick_first";
   bool help = false;
 };
 

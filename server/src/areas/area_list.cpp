@@ -9,6 +9,7 @@
 #include "areas/business/business_area.h"
 #include "areas/call_summaries/call_summaries_area.h"
 #include "areas/calls/calls_area.h"
+#include "areas/core/core_area.h"
 #include "areas/office/office_area.h"
 #include "areas/phone_line/phone_line_area.h"
 #include "areas/practice/practice_area.h"
@@ -30,6 +31,7 @@ std::vector<Area> all_areas() {
       business::area(),   billing::area(),        today::area(),     brand::area(),
       phone_line::area(), voices::area(),         products::area(),  quen::area(),
       bookings::area(),   call_summaries::area(), redteam::area(),   practice::area(),
+      core::area(),
   };
 }
 

@@ -288,7 +288,8 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
                                      {"plan", "growth"},
                                      {"used", 412},
                                      {"set_up_needed", false},
-                                     {"customer", true}});
+                                     {"customer", true},
+                                     {"customer_id", "cus_demo_harbourside"}});
   areas::account::write_org_setting(db, org, "onboarding",
                                     {{"practice_done", true}, {"features_chosen", true}});
 

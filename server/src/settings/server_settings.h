@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "settings/core_settings.h"
 #include "settings/dns_settings.h"
 #include "settings/font_folder.h"
+#include "settings/payment_settings.h"
 #include "settings/phone_settings.h"
 #include "settings/stand_in_settings.h"
 #include "settings/website_settings.h"
@@ -32,17 +34,20 @@ struct ServerSettings {
   // tokens). Filled at start from the data folder when not given; empty when no key can be had,
   // and then no such secret is taken.
   std::string sealing_key;
-  // Checkout and billing-portal addresses are made on these hosts; nothing is charged here.
-  std::string checkout_host = "checkout.stripe.com";
-  std::string billing_portal_host = "billing.stripe.com";
   // The @fontsource packages the web-font service reads its files from at start.
   std::filesystem::path font_dir = bundled_font_folder();
   WebsiteSettings website;
   PhoneSettings phone;
+  PaymentSettings payment;
   DnsSettings dns;
+  CoreSettings core;
 };
 
 // Whether this server itself answers as the authentication service.
 bool runs_auth_stand_in(const ServerSettings& settings);
+// Whether this server itself answers as the payment service.
+bool runs_payment_stand_in(const ServerSettings& settings);
+// Whether plans can be paid for online: a payment service and its key.
+bool takes_payments(const ServerSettings& settings);
 
 }  // namespace zavo::settings

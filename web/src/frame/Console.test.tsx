@@ -26,6 +26,8 @@ vi.mock('../api', async (original) => ({
     onboarding: vi.fn(),
     syncQuen: vi.fn(),
     draftFollowUps: vi.fn(),
+    tour: vi.fn(),
+    tourDone: vi.fn(),
   },
 }));
 
@@ -59,6 +61,8 @@ function serveDay() {
     onboarding: false,
     work_floor: false,
   });
+  mocked.tour.mockResolvedValue({ done: true });
+  mocked.tourDone.mockResolvedValue({});
 }
 
 async function openConsole(me: Profile = PROFILE, hash = '#today') {
@@ -247,6 +251,36 @@ describe('the console frame', { timeout: 20_000 }, () => {
     const pages = screen.getByRole('navigation', { name: 'Approvals pages' });
     await waitFor(() => expect(within(pages).getByRole('link', { name: /Waiting/ })).toHaveTextContent('Waiting5'));
     expect(await screen.findByRole('heading', { level: 1, name: 'Follow-ups and requests' })).toBeInTheDocument();
+  });
+
+  test('Ctrl+K lists what this user may do; running a job closes the box and opens it', async () => {
+    await openConsole({ ...PROFILE, role: 'viewer' });
+    fireEvent.keyDown(window, { key: 'k', ctrlKey: true });
+    const box = await screen.findByRole('dialog', { name: 'Search' });
+    expect(within(box).queryByRole('group', { name: 'Start' })).not.toBeInTheDocument();
+    expect(within(box).queryByRole('option', { name: /Security tests/ })).not.toBeInTheDocument();
+    await userEvent.type(within(box).getByRole('combobox'), 'calls phone{Enter}');
+    expect(screen.queryByRole('dialog', { name: 'Search' })).not.toBeInTheDocument();
+    expect(await screen.findByRole('heading', { name: 'Calls', level: 1 })).toBeInTheDocument();
+    expect(window.location.hash).toBe('#calls');
+  });
+
+  test('a new user gets the tour, which turns the shortcuts off; Done tells the server and goes to Today', async () => {
+    localStorage.clear();
+    sessionStorage.clear();
+    localStorage.setItem(`zavo.tour.${PROFILE.user_id}.${PROFILE.organization_id}`, '6');
+    mocked.tour.mockResolvedValue({ done: false });
+    await openConsole(PROFILE, '#calls');
+    const card = await screen.findByRole('dialog', { name: 'Settings' });
+    await waitFor(() => expect(window.location.hash).toBe('#settings'));
+    fireEvent.keyDown(document.body, { key: 'k', ctrlKey: true });
+    // The command box's code loads on first use, so give it the chance to appear before saying it did not.
+    await expect(screen.findByRole('dialog', { name: 'Search' }, { timeout: 1000 })).rejects.toThrow();
+    await userEvent.click(within(card).getByRole('button', { name: 'Done' }));
+    expect(screen.queryByRole('dialog', { name: 'Settings' })).not.toBeInTheDocument();
+    expect(mocked.tourDone).toHaveBeenCalledWith('finished');
+    await waitFor(() => expect(window.location.hash).toBe('#today'));
+    expect(localStorage.getItem(`zavo.tour.${PROFILE.user_id}.${PROFILE.organization_id}`)).toBeNull();
   });
 
   test('the safety note says whether approved campaigns really call', async () => {

@@ -3,6 +3,7 @@ import type { Profile } from '../api';
 import type { CoreAction } from '../screens/CoreScreen';
 import { SetupChecklist } from '../screens/today/SetupChecklist';
 import { failureMessage } from './actionTexts';
+import { frameCommands } from './commands';
 import { OfflineBar, OpeningBar, PageAnnouncer, ResultLine } from './FrameNotes';
 import { frameActions } from './frameActions';
 import { isMac } from './keyboard';
@@ -22,6 +23,7 @@ import { useFreshness } from './useFreshness';
 import { useRoute } from './useRoute';
 import { useSharedData } from './useSharedData';
 import { useShortcuts } from './useShortcuts';
+import { useTour } from './useTour';
 import './Frame.css';
 
 export interface ConsoleProps {
@@ -38,7 +40,6 @@ export function Console({ me, demo, onSignOut }: ConsoleProps) {
   const { busy, result, runAction, clearResult, setResult } = useActionRunner(refreshAll);
   const [commandOpen, setCommandOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
-  const [tourOpen, setTourOpen] = useState(false);
   const [question, setQuestion] = useState<string | null>(null);
   const mac = useMemo(() => isMac(), []);
   const roles = rolesOf(me.role);
@@ -56,6 +57,7 @@ export function Console({ me, demo, onSignOut }: ConsoleProps) {
     [goTo, clearResult],
   );
   const offline = useFreshness(refreshAll);
+  const tour = useTour(me, navigate);
 
   useEffect(() => {
     // The first load has no action to report on, so its failure gets a result line of its own.
@@ -68,7 +70,7 @@ export function Console({ me, demo, onSignOut }: ConsoleProps) {
   }, [route.page, recountDrafts]);
 
   useShortcuts({
-    enabled: !tourOpen,
+    enabled: tour.index === null,
     overlayOpen: commandOpen || shortcutsOpen,
     onToggleCommandBox: () => {
       setShortcutsOpen(false);
@@ -98,6 +100,15 @@ export function Console({ me, demo, onSignOut }: ConsoleProps) {
   const waiting = waitingCount(shared.data.approvals, shared.officeDraftCount);
   const section = sectionOf(route.page);
   const checklist = shared.officeFeatures?.onboarding ? <SetupChecklist /> : null;
+  const commands = frameCommands({
+    roles,
+    features: shared.officeFeatures,
+    navigate,
+    importCalls: () => void actions.importCalls(),
+    replayTour: tour.replay,
+    openShortcuts: () => setShortcutsOpen(true),
+    signOut: onSignOut,
+  });
 
   return (
     <div className="app">
@@ -109,7 +120,7 @@ export function Console({ me, demo, onSignOut }: ConsoleProps) {
         liveActions={shared.data.policy?.live_actions}
         onSearch={() => setCommandOpen(true)}
         onShortcuts={() => setShortcutsOpen(true)}
-        onTour={() => setTourOpen(true)}
+        onTour={tour.replay}
         onSignOut={onSignOut}
       />
       <div className="main">
@@ -144,7 +155,7 @@ export function Console({ me, demo, onSignOut }: ConsoleProps) {
                 onQuestionUsed={() => setQuestion(null)}
                 onCoreAction={onCoreAction}
                 onChanged={reloadQuietly}
-                onTour={() => setTourOpen(true)}
+                onTour={tour.replay}
                 onSignOut={onSignOut}
               />
             </Suspense>
@@ -153,8 +164,20 @@ export function Console({ me, demo, onSignOut }: ConsoleProps) {
       </div>
       <TabBar currentSection={section?.id ?? null} waiting={waiting} />
       <Suspense fallback={null}>
-        {tourOpen && <Tour onClose={() => setTourOpen(false)} />}
-        {commandOpen && <CommandBox onAsk={ask} onClose={() => setCommandOpen(false)} />}
+        {tour.index !== null && (
+          <Tour
+            mac={mac}
+            designs={shared.officeFeatures?.designs ?? false}
+            checklist={shared.officeFeatures?.onboarding ?? false}
+            index={tour.index}
+            onIndex={tour.show}
+            onGo={navigate}
+            onFinish={tour.finish}
+            onSkip={tour.skip}
+            onClose={tour.close}
+          />
+        )}
+        {commandOpen && <CommandBox commands={commands} onAsk={ask} onClose={() => setCommandOpen(false)} />}
         {shortcutsOpen && <ShortcutsDialog mac={mac} onClose={() => setShortcutsOpen(false)} />}
       </Suspense>
     </div>

@@ -1,5 +1,7 @@
-import { describe, expect, test } from 'vitest';
-import { pageHash, parseHash, routeFromLocation } from './routes';
+import { act, renderHook } from '@testing-library/react';
+import { afterEach, describe, expect, test, vi } from 'vitest';
+import { billingReturn, pageHash, parseHash, routeFromLocation } from './routes';
+import { useRoute } from './useRoute';
 
 describe('parseHash', () => {
   test.each([
@@ -45,5 +47,49 @@ describe('routeFromLocation', () => {
     ['', '#calls', 'calls'],
   ])('query %j with fragment %j opens %s', (search, hash, page) => {
     expect(routeFromLocation({ search, hash }).page).toBe(page);
+  });
+});
+
+describe('billingReturn', () => {
+  test.each([
+    ['?billing=done', 'done'],
+    ['?billing=cancelled', 'cancelled'],
+    ['?x=1&billing=done', 'done'],
+    ['?billing=Done', null],
+    ['?billing=', null],
+    ['?billings=done', null],
+    ['', null],
+  ])('%j reads as %j', (search, expected) => {
+    expect(billingReturn(search)).toBe(expected);
+  });
+});
+
+describe('useRoute after a return from the payment pages', () => {
+  afterEach(() => {
+    window.history.replaceState(null, '', '/');
+    vi.restoreAllMocks();
+  });
+
+  function moveFragment(hash: string) {
+    act(() => {
+      window.history.replaceState(null, '', `${window.location.pathname}${window.location.search}${hash}`);
+      window.dispatchEvent(new HashChangeEvent('hashchange'));
+    });
+  }
+
+  test('opens the plan page, then follows the fragment although the query is still in the address', () => {
+    vi.spyOn(window, 'scrollTo').mockImplementation(() => undefined);
+    window.history.replaceState(null, '', '/?billing=done#today');
+    const onFragmentChange = vi.fn();
+    const { result } = renderHook(() => useRoute(onFragmentChange));
+    expect(result.current.route).toEqual({ page: 'plan', arg: null });
+
+    moveFragment('#calls');
+    expect(window.location.search).toBe('?billing=done');
+    expect(result.current.route).toEqual({ page: 'calls', arg: null });
+    expect(onFragmentChange).toHaveBeenCalledTimes(1);
+
+    moveFragment('#review/a1');
+    expect(result.current.route).toEqual({ page: 'review', arg: 'a1' });
   });
 });

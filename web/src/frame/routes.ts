@@ -27,9 +27,19 @@ export function pageHash(page: PageId, arg?: string | null): string {
   return arg === undefined || arg === null ? `#${page}` : `#${page}/${encodeURIComponent(arg)}`;
 }
 
-/** The route of a page address: a return from the payment pages opens the plan page whatever the fragment says. */
+export type BillingReturn = 'done' | 'cancelled';
+
+/** How the payment pages sent the browser back, read from the address's query; null when they did not. */
+export function billingReturn(search: string): BillingReturn | null {
+  const billing = new URLSearchParams(search).get('billing');
+  return billing === 'done' || billing === 'cancelled' ? billing : null;
+}
+
+/**
+ * The route the console opens with: a return from the payment pages opens the plan page whatever the
+ * fragment says. Only the first route reads the query; later fragment changes follow `parseHash`.
+ */
 export function routeFromLocation(location: { search: string; hash: string }): Route {
-  const billing = new URLSearchParams(location.search).get('billing');
-  if (billing === 'done' || billing === 'cancelled') return { page: 'plan', arg: null };
+  if (billingReturn(location.search)) return { page: 'plan', arg: null };
   return parseHash(location.hash);
 }

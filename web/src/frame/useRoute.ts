@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { PageId } from './pages';
-import { pageHash, routeFromLocation, type Route } from './routes';
+import { pageHash, parseHash, routeFromLocation, type Route } from './routes';
 
 /**
  * The route follows the address's fragment, so the browser's back and forward move between pages.
@@ -13,7 +13,8 @@ export function useRoute(onFragmentChange: () => void) {
 
   useEffect(() => {
     const follow = () => {
-      setRoute(routeFromLocation(window.location));
+      // The query stays in the address after a return from the payment pages; only the first route reads it.
+      setRoute(parseHash(window.location.hash));
       changed.current();
     };
     window.addEventListener('hashchange', follow);

@@ -1,12 +1,12 @@
-import type { Profile } from '../api';
-import { NotAvailableYet } from './NotAvailableYet';
+import type { CoreAction, Profile } from '../api';
+import { rolesOf } from '../frame/roles';
+import { brainBadge } from './core/coreRules';
+import { CoreConversation } from './core/CoreConversation';
+import { TeamNotes, TryAsking, WhatItSees } from './core/CoreSide';
+import { useCorePage } from './core/useCorePage';
+import './core/core.css';
 
-/** A request that an Ask ZAVO answer hands to the frame. */
-export interface CoreAction {
-  kind: string;
-  target?: string;
-  approval_id?: string;
-}
+export type { CoreAction } from '../api';
 
 export interface CoreScreenProps {
   me: Profile;
@@ -17,6 +17,51 @@ export interface CoreScreenProps {
   onAction: (action: CoreAction) => void;
 }
 
-export function CoreScreen(_props: CoreScreenProps) {
-  return <NotAvailableYet title="Ask ZAVO" />;
+/** Ask ZAVO: questions about the business's own calls, drafts and activity, answered in one running conversation. */
+export function CoreScreen(props: CoreScreenProps) {
+  const { me, canOperate, busy, onAction } = props;
+  const page = useCorePage(props);
+  const { status, messages, asking } = page;
+  const badge = status && brainBadge(status);
+  return (
+    <div className="core-page">
+      <div className="title-row">
+        <div>
+          <h1>Ask ZAVO</h1>
+          <p className="subline">
+            Ask anything about your calls, drafts and activity. Ask ZAVO reads everything ZAVO ONE knows; it never sends
+            or changes anything.
+          </p>
+        </div>
+        <div className="title-actions">
+          {badge && (
+            <span
+              className={badge.solid ? 'badge ink core-brain' : 'badge outline core-brain'}
+              title={badge.title ?? undefined}
+            >
+              {badge.text}
+            </span>
+          )}
+          {messages.length > 0 && (
+            <button type="button" disabled={asking} onClick={page.startOver}>
+              New conversation
+            </button>
+          )}
+        </div>
+      </div>
+      <div className="grid core-layout">
+        <CoreConversation page={page} canOperate={canOperate} busy={busy} onAction={onAction} />
+        <div className="span-4 stack">
+          <TryAsking status={status} asking={asking} onAsk={page.ask} />
+          <WhatItSees organizationName={me.organization_name} />
+          <TeamNotes
+            notes={page.notes}
+            isAdmin={rolesOf(me.role).isAdmin}
+            onAdd={page.addNote}
+            onForget={page.forgetNote}
+          />
+        </div>
+      </div>
+    </div>
+  );
 }

@@ -10,7 +10,7 @@ ShellApp::ShellApp(const app::AppContext& context, ShellServices services)
     : context_(context), services_(std::move(services)) {
   core::CommandServices commands{
       .opener = services_.opener,
-      .payment_hosts = core::PaymentHosts{context_.payment_hosts[0], context_.payment_hosts[1]},
+      .payment_hosts = context_.payment_hosts,
       .auth_domain = context_.auth_domain,
       .receiver = core::ReceiverSettings{},
   };

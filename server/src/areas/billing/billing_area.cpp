@@ -3,10 +3,23 @@
 #include "areas/billing/billing_routes.h"
 
 namespace zavo::areas::billing {
+namespace {
 
-// The area keeps no tables of its own.
+// Each step moves the tables one version on. A shipped step is never edited. The plan itself is
+// kept with the business's settings ("billing").
+constexpr std::string_view kSchema[] = {
+    R"sql(
+CREATE TABLE payment_events (
+  event_id TEXT PRIMARY KEY,
+  received_at TEXT NOT NULL
+);
+)sql",
+};
+
+}  // namespace
+
 Area area() {
-  return {"billing", {}, register_routes};
+  return {"billing", kSchema, register_routes};
 }
 
 }  // namespace zavo::areas::billing

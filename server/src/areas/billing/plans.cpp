@@ -45,4 +45,17 @@ nlohmann::json plan_reply(const nlohmann::json& billing, bool online) {
   return reply;
 }
 
+CoreLimits core_daily_limits(const nlohmann::json& billing) {
+  const nlohmann::json plan = billing.value("plan", nlohmann::json());
+  int questions = 20;
+  if (billing.value("run_by_zavo", false) || plan == "team") {
+    questions = 300;
+  } else if (plan == "growth") {
+    questions = 150;
+  } else if (plan == "starter") {
+    questions = 50;
+  }
+  return {questions, questions / 2};
+}
+
 }  // namespace zavo::areas::billing

@@ -15,4 +15,12 @@ bool is_plan(std::string_view id);
 // The reply of GET /v1/billing from the stored billing record.
 nlohmann::json plan_reply(const nlohmann::json& billing, bool online);
 
+// How many questions Ask ZAVO answers a day for the stored billing record's plan, and how many of
+// them the AI brain may answer.
+struct CoreLimits {
+  int questions = 0;
+  int ai_answers = 0;
+};
+CoreLimits core_daily_limits(const nlohmann::json& billing);
+
 }  // namespace zavo::areas::billing

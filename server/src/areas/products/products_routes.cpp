@@ -1,6 +1,8 @@
 #include "areas/products/products_routes.h"
 
+#include "areas/account/org_settings.h"
 #include "areas/audit/audit_log.h"
+#include "areas/billing/plans.h"
 #include "areas/products/link_page.h"
 #include "areas/products/product_account_records.h"
 #include "areas/products/product_catalogue.h"
@@ -111,6 +113,13 @@ Reply set_up(Call& call, const Product& product) {
       call.db(), organization, product.id,
       linked_account(product, "direct", organization, call.caller.organization_name,
                      call.caller.organization_name));
+  // The plan belongs to the receptionist: once it exists, a plan can be chosen.
+  if (product.id == "quen") {
+    auto billing = account::read_org_setting_or(call.db(), organization, "billing",
+                                                billing::default_billing());
+    billing["set_up_needed"] = false;
+    account::write_org_setting(call.db(), organization, "billing", billing);
+  }
   record_event(call, "product.set_up",
                call.caller.display_name + " set up " + std::string(product.title) +
                    " for the business, run by ZAVO ONE.",

@@ -1,0 +1,163 @@
+#include "areas/core/core_snapshot.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "areas/account/org_settings.h"
+#include "areas/approvals/approval_records.h"
+#include "areas/audit/audit_log.h"
+#include "areas/bookings/booking_records.h"
+#include "areas/calls/call_records.h"
+#include "areas/core/core_records.h"
+#include "areas/office/office_records.h"
+#include "areas/quen/nz_time.h"
+#include "areas/safety/safety_records.h"
+#include "areas/safety/usage_limits.h"
+
+namespace zavo::areas::core {
+namespace {
+
+using nlohmann::json;
+
+std::string text_of(const json& object, const char* key) {
+  const auto found = object.find(key);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+store::TimePoint time_of(const json& object, const char* key, store::TimePoint fallback) {
+  return store::parse_iso_utc(text_of(object, key)).value_or(fallback);
+}
+
+void add_follow_ups(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
+  for (const auto& entry : calls::load_call_history(db, organization_id)) {
+    const auto& call = entry.call;
+    if (!call.value("needs_follow_up", false)) {
+      continue;
+    }
+    snapshot.ready_to_draft += entry.drafted ? 0 : 1;
+    FollowUp follow_up{text_of(call, "contact_name"), text_of(call, "need"), 0, "", {}};
+    const json priority = call.value("priority", json());
+    if (priority.is_object()) {
+      follow_up.score = priority.value("score", 0);
+      follow_up.level = text_of(priority, "level");
+      for (const auto& reason : priority.value("reasons", json::array())) {
+        if (reason.is_string()) {
+          follow_up.reasons.push_back(reason.get<std::string>());
+        }
+      }
+    }
+    snapshot.follow_ups.push_back(std::move(follow_up));
+  }
+  // Newest first as read; the hotter of two equal calls stays the newer.
+  std::stable_sort(snapshot.follow_ups.begin(), snapshot.follow_ups.end(),
+                   [](const FollowUp& a, const FollowUp& b) { return a.score > b.score; });
+}
+
+// "Quote 14 for Hemi Parata".
+std::string draft_subject(const json& draft) {
+  std::string subject = office::kind_label(text_of(draft, "kind"));
+  if (const auto number = text_of(draft, "number"); !number.empty()) {
+    subject += " " + number;
+  }
+  if (const auto customer = text_of(draft, "customer_name"); !customer.empty()) {
+    subject += " for " + customer;
+  }
+  return subject;
+}
+
+void add_waiting(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
+  const std::string now = store::iso_utc(snapshot.now);
+  for (auto& approval : approvals::load_approvals(db, organization_id)) {
+    approvals::show_as_of(approval, now);
+    if (approval.value("status", "") == "pending") {
+      snapshot.waiting_approvals.push_back({approvals::approval_subject(approval),
+                                            time_of(approval, "created_at", snapshot.now),
+                                            text_of(approval, "id")});
+    }
+  }
+  for (const auto& draft : office::load_office_drafts(db, organization_id)) {
+    if (draft.value("status", "") != "draft") {
+      continue;
+    }
+    const json safety = draft.value("safety", json::object());
+    if (safety.is_object() && safety.value("verdict", "") == "hold") {
+      snapshot.held_drafts.push_back({draft_subject(draft), text_of(safety, "reason")});
+    }
+    snapshot.waiting_drafts.push_back(
+        {draft_subject(draft), time_of(draft, "created_at", snapshot.now), ""});
+  }
+}
+
+constexpr int kEventsRead = 50;
+
+void add_today(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
+  const auto day_start = store::iso_utc(quen::nz_day_start(quen::nz_day(snapshot.now)));
+  for (const auto& event :
+       audit::list_events(db, organization_id, std::nullopt, std::nullopt, kEventsRead)) {
+    if (text_of(event, "created_at") < day_start) {
+      break;
+    }
+    if (const auto sentence = text_of(event, "sentence"); !sentence.empty()) {
+      snapshot.today.push_back(sentence);
+    }
+  }
+}
+
+void add_safety(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
+  for (const auto& stored : safety::load_connections(db, organization_id)) {
+    snapshot.connections.push_back({text_of(stored, "provider") == "quen" ? "Phone" : "Office",
+                                    text_of(stored, "status") == "revoked",
+                                    text_of(stored, "last_sync_status") == "failed",
+                                    text_of(stored, "last_sync_error")});
+  }
+  const json admin = safety::admin_status(db, organization_id);
+  if (admin.value("paused", false)) {
+    snapshot.paused_reason = text_of(admin, "paused_reason");
+  }
+  const std::pair<safety::UsageKind, const char*> kLimits[] = {
+      {safety::kOfficeDrafts, "office drafts"}, {safety::kCallImports, "call imports"}};
+  for (const auto& [kind, what] : kLimits) {
+    if (safety::used_today(db, organization_id, kind, snapshot.now) >= kind.limit) {
+      snapshot.used_up_limits.push_back({what, kind.limit});
+    }
+  }
+}
+
+void add_bookings(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
+  using namespace std::chrono_literals;
+  const std::string week_ago = store::iso_utc(snapshot.now - 24h * 7);
+  for (const auto& call : calls::load_calls(db, organization_id, std::string("booked"))) {
+    if (text_of(call, "source_timestamp") >= week_ago) {
+      const auto name = text_of(call, "contact_name");
+      snapshot.booked_this_week.push_back(name.empty() ? "A caller who left no name" : name);
+    }
+  }
+  for (const auto& booking : bookings::load_bookings(db, organization_id)) {
+    if (text_of(booking, "status") == "requested") {
+      ++snapshot.bookings_to_confirm;
+    }
+  }
+}
+
+}  // namespace
+
+Snapshot load_snapshot(store::Connection& db, std::string_view organization_id,
+                       std::string business_name, store::TimePoint now) {
+  Snapshot snapshot;
+  snapshot.business_name = std::move(business_name);
+  snapshot.now = now;
+  add_follow_ups(snapshot, db, organization_id);
+  add_waiting(snapshot, db, organization_id);
+  add_today(snapshot, db, organization_id);
+  add_safety(snapshot, db, organization_id);
+  add_bookings(snapshot, db, organization_id);
+  const json business = account::read_org_setting_or(db, organization_id, "business", json());
+  if (business.is_object()) {
+    snapshot.hours = business.value("hours", json::object());
+    snapshot.closed_on_holidays = business.value("closed_on_holidays", false);
+  }
+  snapshot.notes = load_notes(db, organization_id);
+  return snapshot;
+}
+
+}  // namespace zavo::areas::core

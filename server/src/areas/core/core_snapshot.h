@@ -1,0 +1,80 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/clock.h"
+#include "store/database.h"
+
+namespace zavo::areas::core {
+
+// A call that waits for a follow-up, as the follow-up priority judged it.
+struct FollowUp {
+  std::string caller;  // "" when the caller gave no name
+  std::string need;
+  int score = 0;
+  std::string level;
+  std::vector<std::string> reasons;
+};
+
+// Something waiting for someone's OK: an approval or an office draft.
+struct WaitingItem {
+  std::string subject;  // "the follow-up to Aroha Ngata", "Quote 14 for Hemi Parata"
+  store::TimePoint since;
+  std::string approval_id;  // empty for an office draft
+};
+
+struct Connection {
+  std::string name;  // "Phone", "Office"
+  bool revoked = false;
+  bool import_failed = false;
+  std::string import_error;
+};
+
+struct HeldDraft {
+  std::string subject;
+  std::string reason;
+};
+
+struct UsedUpLimit {
+  std::string what;  // "office drafts"
+  int limit = 0;
+};
+
+struct TeamNote {
+  std::string id;
+  std::string text;
+};
+
+// What Ask ZAVO knows of one business at one moment: everything an answer may draw on. It is
+// loaded with the caller's business only, so no answer can name another business's records.
+struct Snapshot {
+  std::string business_name;
+  store::TimePoint now;
+  // Calls that need a follow-up, hottest first, and how many of them have no draft asked for yet.
+  std::vector<FollowUp> follow_ups;
+  int ready_to_draft = 0;
+  std::vector<WaitingItem> waiting_approvals;
+  std::vector<WaitingItem> waiting_drafts;
+  // Today's activity (New Zealand day), newest first.
+  std::vector<std::string> today;
+  std::vector<Connection> connections;
+  std::vector<HeldDraft> held_drafts;
+  std::optional<std::string> paused_reason;  // set while work is paused
+  std::vector<UsedUpLimit> used_up_limits;
+  // Callers booked in the last seven days, newest first.
+  std::vector<std::string> booked_this_week;
+  int bookings_to_confirm = 0;
+  // {"mon": ["07:30", "17:00"] or null, ...}
+  nlohmann::json hours = nlohmann::json::object();
+  bool closed_on_holidays = false;
+  std::vector<TeamNote> notes;
+};
+
+// Reads the snapshot of `organization_id` through the other areas' records.
+Snapshot load_snapshot(store::Connection& db, std::string_view organization_id,
+                       std::string business_name, store::TimePoint now);
+
+}  // namespace zavo::areas::core
