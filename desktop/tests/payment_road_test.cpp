@@ -35,13 +35,14 @@ std::string heading() {
   return page_value("document.querySelector('h1')?.textContent ?? ''");
 }
 
-// Clicks the first enabled button whose text starts with `text`, once one is shown.
-bool click_button_starting(const std::string& text) {
+// Clicks the first enabled button whose text starts with `text`, once one is shown. The first
+// page of a fresh web view can take a while on a busy machine.
+bool click_button_starting(const std::string& text, int timeout_ms = 60000) {
   const std::string script =
       "(() => { const b = [...document.querySelectorAll('button')].find("
       "(b) => b.textContent.trim().startsWith(" +
       nlohmann::json(text).dump() + ") && !b.disabled); b?.click(); return Boolean(b); })()";
-  return spin_until([&] { return page_value(script) == "true"; }, 20000);
+  return spin_until([&] { return page_value(script) == "true"; }, timeout_ms);
 }
 
 TEST(PaymentRoad, ChoosingAPlanHandsTheCheckoutAddressToTheBrowserAndStaysPut) {
