@@ -51,8 +51,16 @@ TEST(PaymentRoad, ChoosingAPlanHandsTheCheckoutAddressToTheBrowserAndStaysPut) {
   ASSERT_TRUE(click_button_starting("Hannah")) << heading();
   ASSERT_TRUE(spin_until(
       [] { return page_value("document.querySelector('.app') !== null") == "true"; }, 20000));
-  page_value("location.hash = '#plan'");
-  ASSERT_TRUE(spin_until([] { return heading() == "Your plan"; }, 20000)) << heading();
+  // Signing in opens the first page a moment later, which may replace an earlier hash, so the
+  // test asks for the plan until it is the page shown.
+  ASSERT_TRUE(spin_until(
+      [] {
+        if (heading() == "Your plan") return true;
+        page_value("if (location.hash !== '#plan') location.hash = '#plan'");
+        return false;
+      },
+      30000))
+      << heading();
 
   ASSERT_TRUE(click_button_starting("Choose Growth"));
   ASSERT_TRUE(spin_until([] { return !g_opener->opened().empty(); }, 20000))
