@@ -161,6 +161,7 @@ describe('BrandKitPanel', () => {
     }
     expect(screen.queryByRole('button')).toBeNull();
     expect(screen.queryByText(/logo$|a photo$/)).toBeNull();
-    expect(await screen.findByRole('img', { name: 'Your logo' })).toBeInTheDocument();
+    // Looked up by its alt text: a role query over the whole disabled form is slow on a busy machine.
+    expect(await screen.findByAltText('Your logo')).toHaveAttribute('src', PIXEL);
   });
 });
