@@ -1,8 +1,9 @@
-import { useRef, useState, type KeyboardEvent } from 'react';
+import { useState } from 'react';
 import type { CallsReply, Connection, ConsoleCall } from '../../api';
 import { formatDateTime } from '../../shared/format';
 import { outcomeLabel } from '../../shared/labels';
 import { PriorityBadge } from '../../shared/PriorityBadge';
+import { TabList } from '../../shared/TabList';
 
 type Tab = 'all' | 'follow-up' | 'none';
 
@@ -64,40 +65,25 @@ function CallRow({ call }: { call: ConsoleCall }) {
 /** Every imported call with what happens next, in three views. */
 export function CallsTable({ calls, summary, quen, loaded }: CallsTableProps) {
   const [tab, setTab] = useState<Tab>('all');
-  const tabButtons = useRef<(HTMLButtonElement | null)[]>([]);
   const shown = calls.filter(TABS.find((entry) => entry.id === tab)!.keep);
-
-  const moveWithArrows = (event: KeyboardEvent, index: number) => {
-    const step = event.key === 'ArrowRight' ? 1 : event.key === 'ArrowLeft' ? -1 : 0;
-    if (step === 0) return;
-    event.preventDefault();
-    const nextIndex = (index + step + TABS.length) % TABS.length;
-    setTab(TABS[nextIndex].id);
-    tabButtons.current[nextIndex]?.focus();
-  };
 
   return (
     <div className="calls">
-      <div className="tabs" role="tablist" aria-label="Which calls">
-        {TABS.map((entry, index) => (
-          <button
-            key={entry.id}
-            ref={(element) => {
-              tabButtons.current[index] = element;
-            }}
-            type="button"
-            role="tab"
-            id={`calls-tab-${entry.id}`}
-            aria-selected={tab === entry.id}
-            aria-controls="calls-view"
-            tabIndex={tab === entry.id ? 0 : -1}
-            onClick={() => setTab(entry.id)}
-            onKeyDown={(event) => moveWithArrows(event, index)}
-          >
-            {entry.label} <span className="n">{calls.filter(entry.keep).length}</span>
-          </button>
-        ))}
-      </div>
+      <TabList
+        label="Which calls"
+        idPrefix="calls-tab"
+        panelId="calls-view"
+        tabs={TABS.map((entry) => ({
+          id: entry.id,
+          label: (
+            <>
+              {entry.label} <span className="n">{calls.filter(entry.keep).length}</span>
+            </>
+          ),
+        }))}
+        selected={tab}
+        onChoose={setTab}
+      />
       <div className="calls-toolbar small">
         {loaded && <span className="muted">{sourceLine(summary, quen)}</span>}
         {summary && <span className="faint">{`${summary.ready_to_draft ?? 0} not drafted yet`}</span>}

@@ -1,5 +1,6 @@
-import { useEffect, useState, type KeyboardEvent } from 'react';
+import { useEffect, useState } from 'react';
 import { api, type ProductBusiness } from '../../api';
+import { TabList } from '../../shared/TabList';
 import { FrontDeskTab } from './frontdesk/FrontDeskTab';
 import { QuenCallBacksTab } from './QuenCallBacksTab';
 import { QuenCallsTab } from './QuenCallsTab';
@@ -8,15 +9,15 @@ import { QuenLeadsTab } from './QuenLeadsTab';
 import { QuenOverviewTab } from './QuenOverviewTab';
 
 const TABS = [
-  ['overview', 'Overview'],
-  ['setup', 'Set up'],
-  ['leads', 'Leads'],
-  ['callbacks', 'Call backs'],
-  ['calls', 'Calls'],
-  ['campaigns', 'Campaigns'],
+  { id: 'overview', label: 'Overview' },
+  { id: 'setup', label: 'Set up' },
+  { id: 'leads', label: 'Leads' },
+  { id: 'callbacks', label: 'Call backs' },
+  { id: 'calls', label: 'Calls' },
+  { id: 'campaigns', label: 'Campaigns' },
 ] as const;
 
-export type QuenTab = (typeof TABS)[number][0];
+export type QuenTab = (typeof TABS)[number]['id'];
 
 export interface QuenWorkspaceProps {
   canOperate: boolean;
@@ -48,16 +49,6 @@ export function QuenWorkspace({ canOperate, isAdmin, onRequested }: QuenWorkspac
 
   if (!businesses || businesses.length === 0 || !business) return null;
 
-  const moveTab = (event: KeyboardEvent<HTMLDivElement>) => {
-    const step = event.key === 'ArrowRight' ? 1 : event.key === 'ArrowLeft' ? -1 : 0;
-    if (!step) return;
-    event.preventDefault();
-    const index = TABS.findIndex(([key]) => key === tab);
-    const next = TABS[(index + step + TABS.length) % TABS.length][0];
-    setTab(next);
-    document.getElementById(`quen-tab-${next}`)?.focus();
-  };
-
   return (
     <section className="panel quen-ws" aria-labelledby="quen-ws-h">
       <div className="panel-head quen-ws-head">
@@ -80,22 +71,14 @@ export function QuenWorkspace({ canOperate, isAdmin, onRequested }: QuenWorkspac
           {!canOperate && <span className="badge outline">Read only</span>}
         </div>
       </div>
-      <div className="tabs" role="tablist" aria-label="Your phone" onKeyDown={moveTab}>
-        {TABS.map(([key, label]) => (
-          <button
-            key={key}
-            id={`quen-tab-${key}`}
-            type="button"
-            role="tab"
-            aria-selected={tab === key}
-            aria-controls="quen-tabpanel"
-            tabIndex={tab === key ? 0 : -1}
-            onClick={() => setTab(key)}
-          >
-            {label}
-          </button>
-        ))}
-      </div>
+      <TabList
+        label="Your phone"
+        idPrefix="quen-tab"
+        panelId="quen-tabpanel"
+        tabs={TABS}
+        selected={tab}
+        onChoose={setTab}
+      />
       <div id="quen-tabpanel" className="quen-tabpanel" role="tabpanel" aria-labelledby={`quen-tab-${tab}`}>
         {tab === 'overview' && <QuenOverviewTab business={business} canOperate={canOperate} />}
         {tab === 'setup' && <FrontDeskTab business={business} canChange={isAdmin} />}

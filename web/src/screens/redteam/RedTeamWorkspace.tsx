@@ -1,14 +1,15 @@
-import { useEffect, useState, type KeyboardEvent } from 'react';
+import { useEffect, useState } from 'react';
 import { api } from '../../api';
+import { TabList } from '../../shared/TabList';
 import { EngagementsTab } from './EngagementsTab';
 import { FindingsTab } from './FindingsTab';
 
 const TABS = [
-  ['engagements', 'Engagements'],
-  ['findings', 'Findings'],
+  { id: 'engagements', label: 'Engagements' },
+  { id: 'findings', label: 'Findings' },
 ] as const;
 
-type RedTeamTab = (typeof TABS)[number][0];
+type RedTeamTab = (typeof TABS)[number]['id'];
 
 export interface RedTeamWorkspaceProps {
   canOperate: boolean;
@@ -39,38 +40,20 @@ export function RedTeamWorkspace({ canOperate, onRequested }: RedTeamWorkspacePr
 
   if (!account?.linked) return null;
 
-  const moveTab = (event: KeyboardEvent<HTMLDivElement>) => {
-    const step = event.key === 'ArrowRight' ? 1 : event.key === 'ArrowLeft' ? -1 : 0;
-    if (!step) return;
-    event.preventDefault();
-    const index = TABS.findIndex(([key]) => key === tab);
-    const next = TABS[(index + step + TABS.length) % TABS.length][0];
-    setTab(next);
-    document.getElementById(`rt-tab-${next}`)?.focus();
-  };
-
   return (
     <section className="panel quen-ws" aria-labelledby="rt-ws-h">
       <div className="panel-head quen-ws-head">
         <h2 id="rt-ws-h">Your Red Team</h2>
         {account.business && <span className="meta">{account.business}</span>}
       </div>
-      <div className="tabs" role="tablist" aria-label="Your Red Team" onKeyDown={moveTab}>
-        {TABS.map(([key, label]) => (
-          <button
-            key={key}
-            id={`rt-tab-${key}`}
-            type="button"
-            role="tab"
-            aria-selected={tab === key}
-            aria-controls="rt-tabpanel"
-            tabIndex={tab === key ? 0 : -1}
-            onClick={() => setTab(key)}
-          >
-            {label}
-          </button>
-        ))}
-      </div>
+      <TabList
+        label="Your Red Team"
+        idPrefix="rt-tab"
+        panelId="rt-tabpanel"
+        tabs={TABS}
+        selected={tab}
+        onChoose={setTab}
+      />
       <div id="rt-tabpanel" className="rt-tabpanel" role="tabpanel" aria-labelledby={`rt-tab-${tab}`}>
         {tab === 'engagements' && <EngagementsTab canOperate={canOperate} onRequested={onRequested} />}
         {tab === 'findings' && <FindingsTab />}
