@@ -1,7 +1,15 @@
 import { lazy, Suspense } from 'react';
 import type { AdminStatus, Connection, Policy, Profile, Provider } from '../api';
 import { rolesOf } from '../frame/roles';
-import { NotAvailableYet } from './NotAvailableYet';
+import { AccountRow } from './settings/AccountRow';
+import { BusinessForm } from './settings/BusinessForm';
+import { ConnectionBlock } from './settings/ConnectionBlock';
+import { FeaturesPanel } from './settings/FeaturesPanel';
+import { NotificationsPanel } from './settings/NotificationsPanel';
+import { PilotControls } from './settings/PilotControls';
+import { RulesList } from './settings/RulesList';
+import { SettingsRow } from './settings/SettingsRow';
+import './settings/settings.css';
 
 const BrandKitPanel = lazy(() => import('../brand/BrandKitPanel').then((m) => ({ default: m.BrandKitPanel })));
 const SummarySettingsPanel = lazy(() => import('./PhoneTools').then((m) => ({ default: m.SummarySettingsPanel })));
@@ -23,39 +31,135 @@ export interface SettingsScreenProps {
   onReactivate: (provider: Provider) => void;
 }
 
-const TITLES = { settings: 'Your business', features: 'Features', safety: 'Safety' } as const;
+const HEADINGS = {
+  settings: ['Your business', 'Your details, your look and who hears about each call.'],
+  features: ['Features', 'What is switched on, and notifications on this phone.'],
+  safety: ['Safety', 'The pause switch, connected apps and the rules ZAVO ONE always keeps.'],
+} as const;
 
-export function SettingsScreen({ tab, me }: SettingsScreenProps) {
-  if (tab !== 'settings') return <NotAvailableYet title={TITLES[tab]} />;
+function BusinessPage({ me, onTour, onSignOut, isAdmin }: SettingsScreenProps & { isAdmin: boolean }) {
+  return (
+    <>
+      <SettingsRow id="s-account" title="You" about={`Signed in to ${me.organization_name}.`}>
+        <AccountRow me={me} onTour={onTour} onSignOut={onSignOut} />
+      </SettingsRow>
+      <SettingsRow
+        id="s-business"
+        title="Your business"
+        about="What you do, where, your hours and your GST. Your receptionist and your team work from these."
+      >
+        <BusinessForm isAdmin={isAdmin} />
+      </SettingsRow>
+      <SettingsRow
+        id="s-brand"
+        title="Brand kit"
+        about="Your colours, fonts, logo and photos. Every post and design your team makes uses them."
+      >
+        <Suspense fallback={<p className="muted">Loading</p>}>
+          <BrandKitPanel isAdmin={isAdmin} />
+        </Suspense>
+      </SettingsRow>
+      <SettingsRow id="s-summaries" title="Call summaries" about="Who gets an email summary after each call, and when.">
+        <Suspense fallback={<p className="muted">Loading</p>}>
+          <SummarySettingsPanel isAdmin={isAdmin} />
+        </Suspense>
+      </SettingsRow>
+    </>
+  );
+}
+
+function FeaturesPage({ me, isAdmin }: SettingsScreenProps & { isAdmin: boolean }) {
+  return (
+    <>
+      <SettingsRow
+        id="s-features"
+        title="Features"
+        about={`Turn ZAVO ONE's features on or off for ${me.organization_name}. Everything stays a draft for you to approve.`}
+      >
+        <FeaturesPanel isAdmin={isAdmin} />
+      </SettingsRow>
+      <SettingsRow
+        id="s-notify"
+        title="Phone notifications"
+        about="On this phone: when something needs your OK, or a caller wants a call back."
+      >
+        <NotificationsPanel />
+      </SettingsRow>
+    </>
+  );
+}
+
+function SafetyPage(props: SettingsScreenProps & { isAdmin: boolean }) {
+  const { isAdmin, busy } = props;
+  return (
+    <>
+      <SettingsRow
+        id="s-apps"
+        title="Connected apps"
+        about="The phone and the office are part of ZAVO ONE. Each person uses them with their own ZAVO ONE sign-in."
+      >
+        <div className="conn-list">
+          {props.connections.map((connection) => (
+            <ConnectionBlock
+              key={connection.id}
+              connection={connection}
+              isAdmin={isAdmin}
+              canOperate={props.canOperate}
+              busy={busy}
+              onTest={props.onTest}
+              onRevoke={props.onRevoke}
+              onReactivate={props.onReactivate}
+            />
+          ))}
+        </div>
+      </SettingsRow>
+      <SettingsRow
+        id="s-pause"
+        title="If something goes wrong"
+        about="Pause everything at once: no new calls checked, drafts or approvals until you resume. Nothing is lost. Also shows today's limits."
+      >
+        <PilotControls
+          admin={props.admin}
+          isAdmin={isAdmin}
+          busy={busy}
+          onPause={props.onPause}
+          onResume={props.onResume}
+        />
+      </SettingsRow>
+      <SettingsRow
+        id="s-rules"
+        title="What ZAVO ONE may do"
+        about="These rules are built into ZAVO ONE. Settings here cannot loosen them."
+      >
+        <RulesList policy={props.policy} />
+      </SettingsRow>
+      {isAdmin && (
+        <SettingsRow id="s-internal" title="Admin tools" about="For admins only. Also the Security tests tab above.">
+          <p>
+            <a href="#redteam">Security tests (Beta)</a> Authorised tests of systems your business owns.
+          </p>
+        </SettingsRow>
+      )}
+    </>
+  );
+}
+
+/** The settings pages: the business and its look, its features, and its safety switches. */
+export function SettingsScreen(props: SettingsScreenProps) {
+  const { tab, me } = props;
   const isAdmin = rolesOf(me.role).isAdmin;
+  const [title, subline] = HEADINGS[tab];
   return (
     <div className="settings">
       <div className="title-row">
-        <h1>{TITLES[tab]}</h1>
+        <div>
+          <h1>{title}</h1>
+          <p className="subline">{subline}</p>
+        </div>
       </div>
-      <section className="settings-row" aria-labelledby="s-brand">
-        <div className="settings-label">
-          <h2 id="s-brand">Brand kit</h2>
-          <p className="muted">Your colours, fonts, logo and photos. Every post and design your team makes uses them.</p>
-        </div>
-        <div className="settings-content">
-          <Suspense fallback={<p className="muted">Loading</p>}>
-            <BrandKitPanel isAdmin={isAdmin} />
-          </Suspense>
-        </div>
-      </section>
-      <section className="settings-row" aria-labelledby="s-summaries">
-        <div className="settings-label">
-          <h2 id="s-summaries">Call summaries</h2>
-          <p className="muted">Who gets an email summary after each call, and when.</p>
-        </div>
-        <div className="settings-content">
-          <Suspense fallback={<p className="muted">Loading</p>}>
-            <SummarySettingsPanel isAdmin={isAdmin} />
-          </Suspense>
-        </div>
-      </section>
-      <p className="empty">Your account and your business details are not available yet in this version of ZAVO ONE.</p>
+      {tab === 'settings' && <BusinessPage {...props} isAdmin={isAdmin} />}
+      {tab === 'features' && <FeaturesPage {...props} isAdmin={isAdmin} />}
+      {tab === 'safety' && <SafetyPage {...props} isAdmin={isAdmin} />}
     </div>
   );
 }

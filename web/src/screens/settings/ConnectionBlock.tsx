@@ -1,0 +1,61 @@
+import type { Connection, Provider } from '../../api';
+import { formatDateTime } from '../../shared/format';
+
+export interface ConnectionBlockProps {
+  connection: Connection;
+  isAdmin: boolean;
+  canOperate: boolean;
+  busy: boolean;
+  onTest: (provider: Provider) => void;
+  onRevoke: (provider: Provider) => void;
+  onReactivate: (provider: Provider) => void;
+}
+
+function badgeText(connection: Connection): string {
+  if (connection.built_in) return 'Built in';
+  return connection.status === 'active' ? 'Connected' : 'Revoked';
+}
+
+/** What the app may do and, for the phone, how its last import went. */
+function factsText(connection: Connection): string {
+  if (connection.provider !== 'quen') return 'Asks for drafts. Can never send, or change anything in the office.';
+  const limits = 'Reads calls and leads. Can never place a call or change anything on the phone.';
+  if (!connection.last_synced_at) return `${limits} Not imported yet.`;
+  const outcome = connection.last_sync_status === 'ok' ? 'worked' : 'failed';
+  return `${limits} Last import ${outcome}, ${formatDateTime(connection.last_synced_at)}.`;
+}
+
+/** One connected app: its state, what it may do, and the buttons to test, revoke or reactivate it. */
+export function ConnectionBlock(props: ConnectionBlockProps) {
+  const { connection, isAdmin, canOperate, busy, onTest, onRevoke, onReactivate } = props;
+  const { provider } = connection;
+  const active = connection.status === 'active';
+  return (
+    <div className="conn">
+      <div className="conn-head">
+        <strong>{provider === 'quen' ? 'Phone' : 'Office'}</strong>
+        <span className={active ? 'badge' : 'badge outline'}>{badgeText(connection)}</span>
+        {!connection.built_in && (
+          <span className="small muted">{connection.mode === 'live' ? 'Live' : 'Demo data'}</span>
+        )}
+      </div>
+      <p className="facts">{factsText(connection)}</p>
+      <div className="conn-actions">
+        <button type="button" disabled={!canOperate || busy} onClick={() => onTest(provider)}>
+          Test
+        </button>
+        {isAdmin &&
+          !connection.built_in &&
+          (active ? (
+            <button type="button" disabled={busy} onClick={() => onRevoke(provider)}>
+              Revoke
+            </button>
+          ) : (
+            <button type="button" disabled={busy} onClick={() => onReactivate(provider)}>
+              Reactivate
+            </button>
+          ))}
+      </div>
+    </div>
+  );
+}

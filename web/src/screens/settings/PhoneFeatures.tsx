@@ -1,0 +1,69 @@
+import { useEffect, useState } from 'react';
+import { api, type Feature } from '../../api';
+import { failureMessage } from '../../frame/actionTexts';
+import { FeatureList, shownFeatures } from './FeatureList';
+import { useSavingKeys } from './useSavingKeys';
+
+interface PhoneDesk {
+  business: string;
+  features: Feature[];
+}
+
+async function loadPhoneDesk(): Promise<PhoneDesk | null> {
+  const account = await api.productAccount('quen');
+  const business = account.linked ? account.businesses[0]?.id : undefined;
+  if (!business) return null;
+  const desk = await api.quenFrontDesk(business);
+  return { business, features: desk.phone_features ?? [] };
+}
+
+/** The receptionist's own features, for a business whose phone is linked. */
+export function PhoneFeatures({ isAdmin }: { isAdmin: boolean }) {
+  const [desk, setDesk] = useState<PhoneDesk | null>(null);
+  const [error, setError] = useState('');
+  const { isSaving, mark } = useSavingKeys();
+
+  useEffect(() => {
+    let live = true;
+    // Without the phone's answer there is nothing to switch here; the rest of the page still works.
+    loadPhoneDesk().then(
+      (loaded) => live && setDesk(loaded),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  if (!desk || (shownFeatures(desk.features).length === 0 && !error)) return null;
+
+  const choose = async (key: string, on: boolean) => {
+    mark(key, true);
+    setError('');
+    try {
+      const reply = await api.quenSetCaller(desk.business, { features: { [key]: on } });
+      setDesk({ business: desk.business, features: reply.phone_features ?? [] });
+    } catch (failure) {
+      setError(failureMessage(failure));
+    } finally {
+      mark(key, false);
+    }
+  };
+
+  return (
+    <div className="feature-group">
+      <h3>Phone</h3>
+      <FeatureList
+        features={desk.features}
+        // A feature no longer on the plan can still be switched off.
+        canChange={(feature) => isAdmin && (feature.available || feature.on) && !isSaving(feature.key)}
+        onChoose={(key, on) => void choose(key, on)}
+      />
+      {error && (
+        <p className="error" role="alert">
+          {error}
+        </p>
+      )}
+    </div>
+  );
+}
