@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
   options.settings.core.ai_url = line.ai_url;
   options.settings.core.model = line.ai_model;
   options.settings.core.routing = line.ai_routing;
+  if (!line.push_contact.empty()) {
+    options.settings.push.contact = line.push_contact;
+  }
   if (const char* key = std::getenv("ZAVO_AI_KEY"); key != nullptr && *key != '\0') {
     options.settings.core.api_key = key;
   }

@@ -165,7 +165,8 @@ INSERT INTO memberships (user_id, organization_id, role) VALUES
   }
   restart();
 
-  for (const auto& account : server().get("/v1/dev/accounts").body["accounts"]) {
+  const auto accounts = server().get("/v1/dev/accounts");
+  for (const auto& account : accounts.body["accounts"]) {
     EXPECT_NE(account["organization_id"], "org_real") << account.dump();
   }
   for (const auto& [user, organization] :

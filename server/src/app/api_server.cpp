@@ -10,6 +10,7 @@
 #include "areas/account/member_records.h"
 #include "areas/area_list.h"
 #include "areas/billing/payment_stand_in.h"
+#include "areas/push/subscription_records.h"
 #include "auth/server_key.h"
 #include "auth_service/auth_service.h"
 #include "auth_service/outbox.h"
@@ -17,6 +18,7 @@
 #include "demo/demo_seed.h"
 #include "http/json_body.h"
 #include "net/worker_pool.h"
+#include "webpush/vapid_key_file.h"
 
 namespace zavo::app {
 namespace {
@@ -110,6 +112,33 @@ std::optional<StartProblem> prepare_payment_settings(ApiServerOptions& options) 
   return std::nullopt;
 }
 
+// This server's identity towards push services is kept in the data folder, sealed by its sealing
+// key. Without one, phone notifications are off, which GET /v1/push tells.
+std::unique_ptr<webpush::PushSender> open_push_sender(const ApiServerOptions& options) {
+  if (options.settings.sealing_key.empty()) {
+    std::fprintf(stderr, "zavo-api: Without a sealing key, phone notifications are off.\n");
+    return nullptr;
+  }
+  auto key = webpush::load_vapid_key(options.data_folder / "push.key",
+                                     store::SecretBox(options.settings.sealing_key));
+  if (auto* problem = std::get_if<std::string>(&key)) {
+    std::fprintf(stderr, "zavo-api: %s Phone notifications are off.\n", problem->c_str());
+    return nullptr;
+  }
+  return std::make_unique<webpush::PushSender>(std::get<webpush::P256Key>(std::move(key)),
+                                               options.settings.push);
+}
+
+// A subscription its push service no longer knows is forgotten for everyone who made it.
+webpush::PushQueue::WhenGone forget_gone(store::Store& store) {
+  return [&store](const webpush::Subscription& gone) {
+    auto writer = store.writer();
+    store::Transaction transaction(*writer);
+    areas::push::forget_endpoint(*writer, gone.endpoint);
+    transaction.commit();
+  };
+}
+
 // The stand-in learns of the API's people from the account records.
 auth_service::ApiPeople api_people() {
   return {
@@ -184,6 +213,11 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> sto
       tokens_(std::move(key)),
       context_{*store_, options_.settings, tokens_, areas::account::member_directory(),
                session_check(options_.settings)} {
+  push_sender_ = open_push_sender(options_);
+  if (push_sender_) {
+    push_queue_ = std::make_unique<webpush::PushQueue>(
+        *push_sender_, options_.settings.push.queue_limit, forget_gone(*store_), options_.log);
+  }
   router_ = std::make_unique<http::Router>(context_, options_.log);
   const areas::AreaServices services{
       .call_source = demo::demo_call_source(),
@@ -191,6 +225,7 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> sto
           [](store::Connection& db, const areas::OutgoingMail& mail, store::TimePoint at) {
             auth_service::send_mail(db, {mail.to, mail.subject, mail.text, std::nullopt}, at);
           },
+      .push = {push_sender_.get(), push_queue_.get()},
   };
   for (const auto& area : areas::all_areas()) {
     area.register_routes(*router_, services);
@@ -234,7 +269,8 @@ std::optional<int> ApiServer::bind(const std::string& host, int port) {
 
 void ApiServer::run() {
   // The office works while the server answers and stops with it.
-  const OfficeWorker office(*store_, options_.office_interval, options_.log);
+  const OfficeWorker office(*store_, options_.office_interval, options_.log,
+                            {push_sender_.get(), push_queue_.get()});
   server_->run();
 }
 

@@ -15,6 +15,8 @@
 #include "net/server.h"
 #include "settings/server_settings.h"
 #include "store/database.h"
+#include "webpush/push_queue.h"
+#include "webpush/push_sender.h"
 
 namespace zavo::app {
 
@@ -58,6 +60,10 @@ class ApiServer {
   std::unique_ptr<store::Store> store_;
   auth::TokenService tokens_;
   http::AppContext context_;
+  // Notifications to people's phones; both empty when this server has no push key. The queue's
+  // thread stops before the store it forgets gone subscriptions in.
+  std::unique_ptr<webpush::PushSender> push_sender_;
+  std::unique_ptr<webpush::PushQueue> push_queue_;
   std::unique_ptr<fonts::FontService> fonts_;
   std::unique_ptr<http::Router> router_;
   std::unique_ptr<net::Server> server_;

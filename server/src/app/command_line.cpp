@@ -69,6 +69,22 @@ std::optional<std::string> payment_address(std::string_view text) {
   return *origin + std::string(path);
 }
 
+// A mailto: address or an https address, as push services take a contact; at most 200
+// characters and no spaces.
+bool is_push_contact(std::string_view text) {
+  const bool plain = text.size() <= 200 && std::none_of(text.begin(), text.end(), [](char c) {
+                       return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
+                     });
+  if (!plain) {
+    return false;
+  }
+  if (text.starts_with("mailto:")) {
+    const auto at = text.find('@');
+    return at != std::string_view::npos && at > 7 && at + 1 < text.size();
+  }
+  return text.starts_with("https://") && text.size() > 8;
+}
+
 }  // namespace
 
 std::variant<CommandLine, CommandLineProblem> parse_command_line(
@@ -99,7 +115,7 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
     if (name != "--port" && name != "--bind" && name != "--data" && name != "--auth-url" &&
         name != "--font-dir" && name != "--phone-provider-url" && name != "--speech-program" &&
         name != "--dns-server" && name != "--payment-api-url" && name != "--ai-url" &&
-        name != "--ai-model" && name != "--ai-routing") {
+        name != "--ai-model" && name != "--ai-routing" && name != "--push-contact") {
       return CommandLineProblem{"Unknown option " + std::string(name) + "."};
     }
     if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
@@ -151,6 +167,13 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
         return CommandLineProblem{"The option --ai-routing needs quick_first or ai_always."};
       }
       line.ai_routing = std::string(value);
+    } else if (name == "--push-contact") {
+      if (!is_push_contact(value)) {
+        return CommandLineProblem{
+            "The option --push-contact needs a mailto: or https address, such as "
+            "mailto:help@zavo.one."};
+      }
+      line.push_contact = std::string(value);
     } else if (name == "--speech-program") {
       line.speech_program = std::string(value);
     } else if (name == "--dns-server") {
@@ -194,6 +217,9 @@ std::string usage_text() {
          "  --dns-server HOST:PORT  the one DNS server asked for the TXT records that prove a\n"
          "                 domain is the business's (an IPv4 address); without it, the\n"
          "                 system's resolver\n"
+         "  --push-contact ADDRESS  whom push services can write to about this server's\n"
+         "                 phone notifications, a mailto: or https address (default\n"
+         "                 mailto:help@zavo.one)\n"
          "  --font-dir FOLDER  the @fontsource packages whose files the web-font service\n"
          "                 (/css2, /fonts/) serves to designs (default " +
          settings::bundled_font_folder().string() +
@@ -213,6 +239,8 @@ std::string usage_text() {
          "\n"
          "Stripe's secret key comes from ZAVO_STRIPE_KEY and its webhook signing secret from\n"
          "ZAVO_STRIPE_WEBHOOK_SECRET; for the stand-in, both are made once in the data folder.\n"
+         "Phone notifications (Web Push) are signed with a key made once and kept in\n"
+         "DIR/push.key, sealed with the sealing key.\n"
          "The token key comes from the environment variable ZAVO_TOKEN_KEY (at least 32\n"
          "characters); without it, a random key is made once and kept in DIR/token.key.\n";
 }

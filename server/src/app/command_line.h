@@ -33,6 +33,8 @@ struct CommandLine {
   std::string ai_url;
   std::string ai_model = "claude-sonnet-4-5";
   std::string ai_routing = "quick_first";
+  // Whom push services can write to about this server's notifications; empty: help@zavo.one.
+  std::string push_contact;
   bool help = false;
 };
 

@@ -15,12 +15,14 @@ namespace {
 constexpr std::string_view kOfficeRequest = "req_office";
 
 // Whether the business's data changed.
-bool sweep_business(store::Connection& db, const std::string& organization_id) {
+bool sweep_business(store::Connection& db, const std::string& organization_id,
+                    const areas::PushDelivery& phones) {
   if (areas::safety::admin_status(db, organization_id).value("paused", false)) {
     return false;
   }
   const auto now = store::now();
-  const std::size_t moved = areas::workflows::advance_due(db, organization_id, now, kOfficeRequest);
+  const std::size_t moved =
+      areas::workflows::advance_due(db, organization_id, now, kOfficeRequest, phones);
   const std::size_t expired =
       areas::approvals::expire_overdue(db, organization_id, now, kOfficeRequest);
   return moved + expired > 0;
@@ -28,7 +30,8 @@ bool sweep_business(store::Connection& db, const std::string& organization_id) {
 
 }  // namespace
 
-std::vector<std::string> sweep_office(store::Store& store, const std::stop_token& stop) {
+std::vector<std::string> sweep_office(store::Store& store, const std::stop_token& stop,
+                                      const areas::PushDelivery& phones) {
   std::vector<std::string> businesses;
   try {
     auto reader = store.reader();
@@ -48,7 +51,7 @@ std::vector<std::string> sweep_office(store::Store& store, const std::stop_token
       store::Transaction transaction(*writer);
       // A pass that changed nothing rolls back, so the data generation, and what readers derived
       // from it, stays current.
-      if (sweep_business(*writer, organization_id)) {
+      if (sweep_business(*writer, organization_id, phones)) {
         transaction.commit();
       }
     } catch (const std::exception& error) {

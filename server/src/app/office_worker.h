@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "areas/push_delivery.h"
 #include "http/request_log.h"
 #include "store/database.h"
 
@@ -16,7 +17,8 @@ namespace zavo::app {
 // Destruction wakes the thread and waits at most for the business it is sweeping.
 class OfficeWorker {
  public:
-  OfficeWorker(store::Store& store, std::chrono::milliseconds interval, http::LogSink log);
+  OfficeWorker(store::Store& store, std::chrono::milliseconds interval, http::LogSink log,
+               areas::PushDelivery phones);
   OfficeWorker(const OfficeWorker&) = delete;
   OfficeWorker& operator=(const OfficeWorker&) = delete;
   ~OfficeWorker() = default;
@@ -27,6 +29,7 @@ class OfficeWorker {
   store::Store& store_;
   std::chrono::milliseconds interval_;
   http::LogSink log_;
+  areas::PushDelivery phones_;
   std::mutex mutex_;
   std::condition_variable_any wake_;
   // Last, so it starts once the rest is ready and is stopped and joined before the rest goes.

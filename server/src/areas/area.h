@@ -5,6 +5,7 @@
 
 #include "areas/calls/call_source.h"
 #include "areas/outgoing_mail.h"
+#include "areas/push_delivery.h"
 #include "http/router.h"
 
 namespace zavo::areas {
@@ -13,6 +14,7 @@ namespace zavo::areas {
 struct AreaServices {
   calls::CallSource call_source;
   SendMail send_mail;
+  PushDelivery push;
 };
 
 // One area of the API: its name, the steps that make its tables (see store::Schema), and its

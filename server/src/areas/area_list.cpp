@@ -14,6 +14,7 @@
 #include "areas/phone_line/phone_line_area.h"
 #include "areas/practice/practice_area.h"
 #include "areas/products/products_area.h"
+#include "areas/push/push_area.h"
 #include "areas/quen/quen_area.h"
 #include "areas/redteam/redteam_area.h"
 #include "areas/safety/safety_area.h"
@@ -31,7 +32,7 @@ std::vector<Area> all_areas() {
       business::area(),   billing::area(),        today::area(),     brand::area(),
       phone_line::area(), voices::area(),         products::area(),  quen::area(),
       bookings::area(),   call_summaries::area(), redteam::area(),   practice::area(),
-      core::area(),
+      core::area(),       push::area(),
   };
 }
 

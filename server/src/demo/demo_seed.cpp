@@ -280,7 +280,7 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
   business.update({{"saved", true},
                    {"holiday_region", "wellington"},
                    {"gst_registered", true},
-                   {"gst_number", "123-456-789"}});
+                   {"gst_number", "136-410-132"}});
   areas::account::write_org_setting(db, org, "business", business);
   areas::account::write_org_setting(db, org, "billing",
                                     {{"run_by_zavo", false},

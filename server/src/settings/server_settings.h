@@ -9,6 +9,7 @@
 #include "settings/font_folder.h"
 #include "settings/payment_settings.h"
 #include "settings/phone_settings.h"
+#include "settings/push_settings.h"
 #include "settings/stand_in_settings.h"
 #include "settings/website_settings.h"
 
@@ -41,6 +42,7 @@ struct ServerSettings {
   PaymentSettings payment;
   DnsSettings dns;
   CoreSettings core;
+  PushSettings push;
 };
 
 // Whether this server itself answers as the authentication service.

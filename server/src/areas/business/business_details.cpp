@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <variant>
 
+#include "areas/business/ird_number.h"
 #include "areas/business/nz_holidays.h"
+#include "areas/quen/nz_time.h"
 #include "http/json_body.h"
 
 namespace zavo::areas::business {
@@ -15,24 +17,38 @@ namespace {
 constexpr std::array<std::string_view, 12> kTrades = {
     "Plumber", "Electrician", "Builder", "Physiotherapist", "Hairdresser", "Mechanic",
     "Cleaner", "Landscaper",  "Painter", "Accountant",      "Vet clinic",  "Other"};
-constexpr std::array<std::string_view, 7> kDays = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+struct Day {
+  std::string_view key;
+  std::string_view name;
+};
+constexpr std::array<Day, 7> kDays = {{{"mon", "Monday"},
+                                       {"tue", "Tuesday"},
+                                       {"wed", "Wednesday"},
+                                       {"thu", "Thursday"},
+                                       {"fri", "Friday"},
+                                       {"sat", "Saturday"},
+                                       {"sun", "Sunday"}}};
 
+// HH:MM from 00:00 to 23:59.
 bool is_clock_time(const nlohmann::json& value) {
   if (!value.is_string()) {
     return false;
   }
   const std::string text = value.get<std::string>();
-  return text.size() == 5 && text[2] == ':' && std::isdigit(text[0]) && std::isdigit(text[1]) &&
-         std::isdigit(text[3]) && std::isdigit(text[4]) && text.substr(0, 2) <= "23" &&
-         text.substr(3, 2) <= "59";
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return text.size() == 5 && text[2] == ':' && digit(text[0]) && digit(text[1]) && digit(text[3]) &&
+         digit(text[4]) && text.substr(0, 2) <= "23" && text.substr(3, 2) <= "59";
 }
 
+// Each day given is closed (null) or open from one time to a later one on the same day.
 std::optional<std::string> hours_problem(const nlohmann::json& hours) {
   if (!hours.is_object()) {
     return "Opening hours must list each day.";
   }
   for (const auto& [key, value] : hours.items()) {
-    if (std::find(kDays.begin(), kDays.end(), key) == kDays.end()) {
+    const auto day =
+        std::find_if(kDays.begin(), kDays.end(), [&](const Day& d) { return d.key == key; });
+    if (day == kDays.end()) {
       return "Opening hours have an unknown day: " + key + ".";
     }
     if (value.is_null()) {
@@ -40,27 +56,44 @@ std::optional<std::string> hours_problem(const nlohmann::json& hours) {
     }
     if (!value.is_array() || value.size() != 2 || !is_clock_time(value[0]) ||
         !is_clock_time(value[1])) {
-      return "Opening hours need an opening and a closing time, like 07:30 and 17:00.";
+      return std::string(day->name) +
+             " needs an opening and a closing time from 00:00 to 23:59, like 07:30 and 17:00.";
     }
     if (value[0].get<std::string>() >= value[1].get<std::string>()) {
-      return "Each day must close after it opens.";
+      return std::string(day->name) + " must close after it opens.";
     }
   }
   return std::nullopt;
 }
 
-std::size_t digit_count(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+// The sections of the record that can change, in the words the activity log uses; the GST number
+// is one of GST's fields, so its value is never named.
+struct Section {
+  std::string_view words;
+  std::array<std::string_view, 2> fields;
+};
+constexpr std::array<Section, 6> kSections = {{{"trade", {"trade", ""}},
+                                               {"area", {"area", ""}},
+                                               {"hours", {"hours", ""}},
+                                               {"anniversary day", {"holiday_region", ""}},
+                                               {"holiday closing", {"closed_on_holidays", ""}},
+                                               {"GST", {"gst_registered", "gst_number"}}}};
+
+std::string iso_date(std::chrono::year_month_day date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
+                unsigned(date.day()));
+  return text;
 }
 
 }  // namespace
 
 nlohmann::json default_business_details(std::string_view trade, std::string_view area) {
   nlohmann::json hours = nlohmann::json::object();
-  for (const auto day : kDays) {
-    hours[std::string(day)] =
-        day == "sat" || day == "sun" ? nlohmann::json() : nlohmann::json::array({"07:30", "17:00"});
+  for (const auto& day : kDays) {
+    hours[std::string(day.key)] = day.key == "sat" || day.key == "sun"
+                                      ? nlohmann::json()
+                                      : nlohmann::json::array({"07:30", "17:00"});
   }
   return {{"saved", false},          {"trade", trade},       {"area", area},
           {"hours", hours},          {"holiday_region", ""}, {"closed_on_holidays", true},
@@ -76,12 +109,13 @@ nlohmann::json business_reply(const nlohmann::json& stored, store::TimePoint now
         {{"key", region.key}, {"name", region.name}, {"covers", region.covers}});
   }
   reply["holidays"] = nlohmann::json::array();
-  const std::chrono::year_month_day today(std::chrono::floor<std::chrono::days>(now));
-  for (const auto& holiday : holidays_from(today, stored.value("holiday_region", ""), 14)) {
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02u-%02u", int(holiday.date.year()),
-                  unsigned(holiday.date.month()), unsigned(holiday.date.day()));
-    reply["holidays"].push_back({{"date", date}, {"name", holiday.name}});
+  // The business is in New Zealand: its today may already be UTC's tomorrow.
+  const std::chrono::year_month_day today(quen::nz_day(now));
+  const std::chrono::year_month_day a_year_on(
+      std::chrono::sys_days((today.year() + std::chrono::years(1)) / today.month() / today.day()));
+  for (const auto& holiday :
+       holidays_between(today, a_year_on, stored.value("holiday_region", ""))) {
+    reply["holidays"].push_back({{"date", iso_date(holiday.date)}, {"name", holiday.name}});
   }
   return reply;
 }
@@ -137,17 +171,32 @@ BusinessUpdate apply_business_changes(const nlohmann::json& stored, const nlohma
     }
     record["gst_number"] = http::trim(*gst_number);
   }
-  const std::string number = record.value("gst_number", "");
   if (record.value("gst_registered", false)) {
-    const bool plain = std::all_of(number.begin(), number.end(), [](char c) {
-      return (c >= '0' && c <= '9') || c == '-' || c == ' ';
-    });
-    if (!plain || number.size() > 14 || (digit_count(number) != 8 && digit_count(number) != 9)) {
-      return {stored, "A GST number has 8 or 9 digits, like 123-456-789."};
+    const auto number = read_ird_number(record.value("gst_number", ""));
+    if (const auto* problem = std::get_if<IrdNumberProblem>(&number)) {
+      return {stored, *problem == IrdNumberProblem::wrong_length
+                          ? "A GST number has 8 or 9 digits, like 123-456-789."
+                          : "That GST number isn't valid. Check it against your IRD letters."};
     }
+    record["gst_number"] = std::get<std::string>(number);
   }
   record["saved"] = true;
   return {record, std::nullopt};
+}
+
+std::vector<std::string> changed_sections(const nlohmann::json& before,
+                                          const nlohmann::json& after) {
+  std::vector<std::string> changed;
+  for (const auto& section : kSections) {
+    const bool differs = std::any_of(section.fields.begin(), section.fields.end(), [&](auto field) {
+      return !field.empty() && before.value(std::string(field), nlohmann::json()) !=
+                                   after.value(std::string(field), nlohmann::json());
+    });
+    if (differs) {
+      changed.emplace_back(section.words);
+    }
+  }
+  return changed;
 }
 
 }  // namespace zavo::areas::business

@@ -22,14 +22,29 @@ Reply business(Call& call) {
   return Reply::ok(business_reply(stored_details(call), store::now()));
 }
 
+// ": hours, GST." or, when nothing differs, " without changes."
+std::string changes_in_words(const std::vector<std::string>& changed) {
+  if (changed.empty()) {
+    return " without changes.";
+  }
+  std::string words = ": ";
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    words += (i == 0 ? "" : ", ") + changed[i];
+  }
+  return words + ".";
+}
+
 Reply save_business(Call& call) {
-  const auto update = apply_business_changes(stored_details(call), call.body);
+  const json stored = stored_details(call);
+  const auto update = apply_business_changes(stored, call.body);
   if (update.problem) {
     return Reply::fail(400, *update.problem);
   }
   account::write_org_setting(call.db(), call.caller.organization_id, "business", update.record);
+  const auto changed = changed_sections(stored, update.record);
   record_event(call, "admin.business.saved",
-               call.caller.display_name + " saved the business details.");
+               call.caller.display_name + " saved the business details" + changes_in_words(changed),
+               {{"changed", changed}});
   return Reply::ok(business_reply(update.record, store::now()));
 }
 

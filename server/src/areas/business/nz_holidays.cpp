@@ -7,84 +7,142 @@ namespace {
 
 using namespace std::chrono;
 
-// The national holidays as observed, for the years this demo server covers. Easter and Matariki
-// move by year, so they are listed rather than computed.
-struct FixedHoliday {
-  int y;
-  unsigned m, d;
-  std::string_view name;
+// Matariki follows the stars, so the law lists its dates rather than a rule (Te Kāhui o Matariki
+// Public Holiday Act 2022, schedule); a year outside the list has no Matariki yet.
+constexpr year_month_day kMatariki[] = {
+    2022y / June / 24d, 2023y / July / 14d, 2024y / June / 28d, 2025y / June / 20d,
+    2026y / July / 10d, 2027y / June / 25d, 2028y / July / 14d, 2029y / July / 6d,
+    2030y / June / 21d, 2031y / July / 11d, 2032y / July / 2d,  2033y / June / 24d,
+    2034y / July / 7d,  2035y / June / 29d, 2036y / July / 18d, 2037y / July / 10d,
+    2038y / June / 25d, 2039y / July / 15d, 2040y / July / 6d,  2041y / July / 19d,
+    2042y / July / 11d, 2043y / July / 3d,  2044y / June / 24d, 2045y / July / 7d,
+    2046y / June / 29d, 2047y / July / 19d, 2048y / July / 3d,  2049y / June / 25d,
+    2050y / July / 15d, 2051y / June / 30d, 2052y / June / 21d,
 };
-constexpr FixedHoliday kNational[] = {
-    {2026, 1, 1, "New Year's Day"},
-    {2026, 1, 2, "Day after New Year's Day"},
-    {2026, 2, 6, "Waitangi Day"},
-    {2026, 4, 3, "Good Friday"},
-    {2026, 4, 6, "Easter Monday"},
-    {2026, 4, 27, "ANZAC Day (observed)"},
-    {2026, 6, 1, "King's Birthday"},
-    {2026, 7, 10, "Matariki"},
-    {2026, 10, 26, "Labour Day"},
-    {2026, 12, 25, "Christmas Day"},
-    {2026, 12, 28, "Boxing Day (observed)"},
-    {2027, 1, 1, "New Year's Day"},
-    {2027, 1, 4, "Day after New Year's Day (observed)"},
-    {2027, 2, 8, "Waitangi Day (observed)"},
-    {2027, 3, 26, "Good Friday"},
-    {2027, 3, 29, "Easter Monday"},
-    {2027, 4, 26, "ANZAC Day (observed)"},
-    {2027, 6, 7, "King's Birthday"},
-    {2027, 6, 25, "Matariki"},
-    {2027, 10, 25, "Labour Day"},
-    {2027, 12, 27, "Christmas Day (observed)"},
-    {2027, 12, 28, "Boxing Day (observed)"},
-    {2028, 1, 3, "New Year's Day (observed)"},
-    {2028, 1, 4, "Day after New Year's Day (observed)"},
-    {2028, 2, 7, "Waitangi Day (observed)"},
-    {2028, 4, 14, "Good Friday"},
-    {2028, 4, 17, "Easter Monday"},
-    {2028, 4, 25, "ANZAC Day"},
-    {2028, 6, 5, "King's Birthday"},
-    {2028, 7, 14, "Matariki"},
-    {2028, 10, 23, "Labour Day"},
-    {2028, 12, 25, "Christmas Day"},
-    {2028, 12, 26, "Boxing Day"},
-};
+
+// Waitangi Day and ANZAC Day are moved off weekends from 2014 on.
+constexpr year kFirstYearWaitangiAndAnzacMove{2014};
+// The sovereign's birthday is the King's from 2023.
+constexpr year kFirstKingsBirthday{2023};
 
 const std::vector<HolidayRegion> kRegions = {
     {"auckland", "Auckland Anniversary Day", "Auckland, Northland, Waikato, Bay of Plenty"},
+    {"taranaki", "Taranaki Anniversary Day", "Taranaki"},
+    {"hawkes_bay", "Hawke's Bay Anniversary Day", "Hawke's Bay"},
     {"wellington", "Wellington Anniversary Day", "Wellington, Manawatū-Whanganui, Wairarapa"},
+    {"marlborough", "Marlborough Anniversary Day", "Marlborough"},
     {"nelson", "Nelson Anniversary Day", "Nelson, Tasman"},
-    {"canterbury", "Canterbury Anniversary Day", "Christchurch and North Canterbury"},
-    {"otago", "Otago Anniversary Day", "Otago"},
     {"westland", "Westland Anniversary Day", "West Coast"},
+    {"canterbury", "Canterbury Anniversary Day", "Christchurch and North Canterbury"},
+    {"south_canterbury", "South Canterbury Anniversary Day", "Timaru, Mackenzie, Waimate"},
+    {"otago", "Otago Anniversary Day", "Otago"},
+    {"southland", "Southland Anniversary Day", "Southland"},
+    {"chatham_islands", "Chatham Islands Anniversary Day", "Chatham Islands"},
 };
 
-// The Monday nearest the date (Tuesday to Thursday go back, Friday to Sunday go forward).
-year_month_day nearest_monday(year_month_day date) {
-  const sys_days day(date);
-  const unsigned weekday_index = weekday(day).iso_encoding();  // Monday 1 .. Sunday 7
-  const int shift = weekday_index <= 4 ? 1 - static_cast<int>(weekday_index)
-                                       : 8 - static_cast<int>(weekday_index);
-  return year_month_day(day + days(shift));
+bool is_weekend(sys_days day) {
+  const weekday w(day);
+  return w == Saturday || w == Sunday;
 }
 
-year_month_day anniversary(std::string_view region, int y) {
+// The first weekday after `day` that is not `taken`.
+sys_days next_free_weekday(sys_days day, sys_days taken) {
+  do {
+    day += days(1);
+  } while (is_weekend(day) || day == taken);
+  return day;
+}
+
+// The Monday nearest the date: Tuesday to Thursday go back, Friday to Sunday go forward.
+sys_days nearest_monday(year_month_day date) {
+  const sys_days day(date);
+  const int from_monday = static_cast<int>(weekday(day).iso_encoding()) - 1;
+  return day + days(from_monday <= 3 ? -from_monday : 7 - from_monday);
+}
+
+sys_days nth_weekday(year y, month m, weekday w, unsigned n) {
+  return sys_days(y / m / w[n]);
+}
+
+sys_days labour_day(year y) {
+  return nth_weekday(y, October, Monday, 4);
+}
+
+class HolidayList {
+ public:
+  void add(sys_days day, std::string_view name, bool observed = false) {
+    holidays_.push_back({year_month_day(day), std::string(name) + (observed ? " (observed)" : "")});
+  }
+
+  // A holiday that falls on a weekend is observed on the Monday after.
+  void add_moved_to_monday(sys_days day, std::string_view name) {
+    if (is_weekend(day)) {
+      add(next_free_weekday(day, day), name, true);
+    } else {
+      add(day, name);
+    }
+  }
+
+  // Two holidays on consecutive days (1 and 2 January, 25 and 26 December): one on a weekend is
+  // observed on the next weekday the other does not take (Holidays Act 2003, sections 45 and 45A).
+  void add_pair(sys_days first, std::string_view first_name, std::string_view second_name) {
+    const sys_days second = first + days(1);
+    const sys_days first_observed = is_weekend(first) ? next_free_weekday(first, second) : first;
+    const sys_days second_observed =
+        is_weekend(second) ? next_free_weekday(second, first_observed) : second;
+    add(first_observed, first_name, first_observed != first);
+    add(second_observed, second_name, second_observed != second);
+  }
+
+  std::vector<Holiday> sorted() && {
+    std::stable_sort(holidays_.begin(), holidays_.end(), [](const Holiday& a, const Holiday& b) {
+      return sys_days(a.date) < sys_days(b.date);
+    });
+    return std::move(holidays_);
+  }
+
+ private:
+  std::vector<Holiday> holidays_;
+};
+
+sys_days anniversary_day(std::string_view region, year y) {
+  const sys_days easter(easter_sunday(y));
+  if (region == "auckland") {
+    return nearest_monday(y / January / 29d);
+  }
+  if (region == "taranaki") {
+    return nth_weekday(y, March, Monday, 2);
+  }
+  if (region == "hawkes_bay") {
+    return labour_day(y) - days(3);
+  }
+  if (region == "wellington") {
+    return nearest_monday(y / January / 22d);
+  }
+  if (region == "marlborough") {
+    return labour_day(y) + days(7);
+  }
+  if (region == "nelson") {
+    return nearest_monday(y / February / 1d);
+  }
+  if (region == "westland") {
+    return nearest_monday(y / December / 1d);
+  }
   if (region == "canterbury") {
     // Show day: the second Friday after the first Tuesday of November.
-    const sys_days first_tuesday(year(y) / November / Tuesday[1]);
-    return year_month_day(first_tuesday + days(10));
+    return nth_weekday(y, November, Tuesday, 1) + days(10);
   }
-  const unsigned m = region == "auckland"     ? 1
-                     : region == "wellington" ? 1
-                     : region == "nelson"     ? 2
-                     : region == "otago"      ? 3
-                                              : 12;
-  const unsigned d = region == "auckland"     ? 29
-                     : region == "wellington" ? 22
-                     : region == "nelson"     ? 1
-                     : region == "otago"      ? 23
-                                              : 1;
-  return nearest_monday(year(y) / month(m) / day(d));
+  if (region == "south_canterbury") {
+    return nth_weekday(y, September, Monday, 4);
+  }
+  if (region == "otago") {
+    const sys_days day = nearest_monday(y / March / 23d);
+    return day == easter + days(1) ? day + days(1) : day;
+  }
+  if (region == "southland") {
+    return easter + days(2);
+  }
+  return nearest_monday(y / November / 30d);  // the Chatham Islands
 }
 
 }  // namespace
@@ -98,29 +156,66 @@ bool is_holiday_region(std::string_view key) {
                      [&](const HolidayRegion& r) { return r.key == key; });
 }
 
-std::vector<Holiday> holidays_from(year_month_day from, std::string_view region,
-                                   std::size_t limit) {
-  std::vector<Holiday> holidays;
-  for (const auto& h : kNational) {
-    const year_month_day date = year(h.y) / month(h.m) / day(h.d);
-    if (sys_days(date) >= sys_days(from)) {
-      holidays.push_back({date, std::string(h.name)});
+year_month_day easter_sunday(year y) {
+  const int n = static_cast<int>(y);
+  const int a = n % 19;
+  const int b = n / 100;
+  const int c = n % 100;
+  const int d = b / 4;
+  const int e = b % 4;
+  const int f = (b + 8) / 25;
+  const int g = (b - f + 1) / 3;
+  const int h = (19 * a + b - d - g + 15) % 30;
+  const int i = c / 4;
+  const int k = c % 4;
+  const int l = (32 + 2 * e + 2 * i - h - k) % 7;
+  const int m = (a + 11 * h + 22 * l) / 451;
+  const int month_and_day = h + l - 7 * m + 114;
+  return y / month(static_cast<unsigned>(month_and_day / 31)) /
+         day(static_cast<unsigned>(month_and_day % 31 + 1));
+}
+
+std::vector<Holiday> holidays_in(year y, std::string_view region) {
+  HolidayList list;
+  list.add_pair(sys_days(y / January / 1d), "New Year's Day", "Day after New Year's Day");
+  const auto waitangi_or_anzac = [&](sys_days day, std::string_view name) {
+    if (y >= kFirstYearWaitangiAndAnzacMove) {
+      list.add_moved_to_monday(day, name);
+    } else {
+      list.add(day, name);
     }
+  };
+  waitangi_or_anzac(sys_days(y / February / 6d), "Waitangi Day");
+  const sys_days easter(easter_sunday(y));
+  list.add(easter - days(2), "Good Friday");
+  list.add(easter + days(1), "Easter Monday");
+  waitangi_or_anzac(sys_days(y / April / 25d), "ANZAC Day");
+  list.add(nth_weekday(y, June, Monday, 1),
+           y >= kFirstKingsBirthday ? "King's Birthday" : "Queen's Birthday");
+  const auto matariki = std::find_if(std::begin(kMatariki), std::end(kMatariki),
+                                     [&](const year_month_day& day) { return day.year() == y; });
+  if (matariki != std::end(kMatariki)) {
+    list.add(sys_days(*matariki), "Matariki");
   }
+  list.add(labour_day(y), "Labour Day");
+  list.add_pair(sys_days(y / December / 25d), "Christmas Day", "Boxing Day");
   const auto found = std::find_if(kRegions.begin(), kRegions.end(),
                                   [&](const HolidayRegion& r) { return r.key == region; });
   if (found != kRegions.end()) {
-    for (int y = 2026; y <= 2028; ++y) {
-      const year_month_day date = anniversary(region, y);
-      if (sys_days(date) >= sys_days(from)) {
-        holidays.push_back({date, std::string(found->name)});
+    list.add(anniversary_day(region, y), found->name);
+  }
+  return std::move(list).sorted();
+}
+
+std::vector<Holiday> holidays_between(year_month_day from, year_month_day through,
+                                      std::string_view region) {
+  std::vector<Holiday> holidays;
+  for (year y = from.year(); y <= through.year(); ++y) {
+    for (auto& holiday : holidays_in(y, region)) {
+      if (sys_days(holiday.date) >= sys_days(from) && sys_days(holiday.date) <= sys_days(through)) {
+        holidays.push_back(std::move(holiday));
       }
     }
-  }
-  std::sort(holidays.begin(), holidays.end(),
-            [](const Holiday& a, const Holiday& b) { return sys_days(a.date) < sys_days(b.date); });
-  if (holidays.size() > limit) {
-    holidays.resize(limit);
   }
   return holidays;
 }

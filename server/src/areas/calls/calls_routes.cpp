@@ -1,9 +1,12 @@
 #include "areas/calls/calls_routes.h"
 
+#include <algorithm>
+
 #include "areas/account/org_settings.h"
 #include "areas/audit/audit_log.h"
 #include "areas/call_summaries/summary_mail.h"
 #include "areas/calls/call_records.h"
+#include "areas/push/push_notices.h"
 #include "areas/safety/safety_records.h"
 #include "areas/safety/usage_limits.h"
 
@@ -35,7 +38,15 @@ std::string sent_words(int summaries) {
          (summaries == 1 ? " call summary" : " call summaries") + " by e-mail.";
 }
 
-Reply import_calls(Call& call, const CallSource& source, const SendMail& send_mail) {
+// The callers of an import who asked for a call back.
+int call_backs_asked(const ImportedCalls& imported) {
+  return static_cast<int>(
+      std::count_if(imported.calls.begin(), imported.calls.end(),
+                    [](const NewCall& call) { return call.outcome == "callback"; }));
+}
+
+Reply import_calls(Call& call, const CallSource& source, const SendMail& send_mail,
+                   const PushDelivery& phones) {
   if (auto refusal = refuse_while_paused(call)) {
     return *refusal;
   }
@@ -72,6 +83,10 @@ Reply import_calls(Call& call, const CallSource& source, const SendMail& send_ma
   }
   const int summaries_sent =
       call_summaries::send_call_summaries(call.db(), org, stored, send_mail, now);
+  if (const int callers = call_backs_asked(imported); callers > 0) {
+    push::tell_phones(call.db(), phones, org, push::PushKind::callbacks,
+                      push::callbacks_notice(callers));
+  }
   (*phone)["last_synced_at"] = store::iso_utc(now);
   (*phone)["last_sync_status"] = "ok";
   (*phone)["last_sync_error"] = nullptr;
@@ -95,10 +110,10 @@ Reply import_calls(Call& call, const CallSource& source, const SendMail& send_ma
 
 void register_routes(http::Router& router, const AreaServices& services) {
   router.get("/v1/quen/calls", Access::member, list_calls);
-  router.post("/v1/quen/sync", Access::operate,
-              [source = services.call_source, send_mail = services.send_mail](Call& call) {
-                return import_calls(call, source, send_mail);
-              });
+  router.post(
+      "/v1/quen/sync", Access::operate,
+      [source = services.call_source, send_mail = services.send_mail, phones = services.push](
+          Call& call) { return import_calls(call, source, send_mail, phones); });
 }
 
 }  // namespace zavo::areas::calls

@@ -4,6 +4,7 @@
 
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
+#include "areas/push/push_notices.h"
 #include "areas/quen/front_desk.h"
 #include "areas/quen/lead_stages.h"
 #include "areas/quen/overview.h"
@@ -193,7 +194,7 @@ bool start_waits(const Call& call, const json& campaign) {
   return false;
 }
 
-Reply request_start(Call& call) {
+Reply request_start(Call& call, const PushDelivery& phones) {
   if (auto refusal = safety::refuse_while_paused(call)) {
     return *refusal;
   }
@@ -222,12 +223,13 @@ Reply request_start(Call& call) {
       call, "approval.requested",
       call.caller.display_name + " asked to start " + approvals::approval_subject(approval) + ".",
       {{"approval_id", approval["id"]}, {"campaign_id", (*campaign)["id"]}});
+  push::tell_waiting_approvals(call.db(), phones, org);
   return Reply::ok(json::object());
 }
 
 }  // namespace
 
-void register_routes(http::Router& router, const AreaServices&) {
+void register_routes(http::Router& router, const AreaServices& services) {
   const std::string base = std::string("/v1/products/quen/businesses/") + http::kId;
   const std::string id = http::kId;
   router.get(base + "/overview", Access::member, own_business_only(show_overview));
@@ -240,7 +242,8 @@ void register_routes(http::Router& router, const AreaServices&) {
   router.post(base + "/campaigns/" + id + "/stop", Access::operate,
               own_business_only(stop_campaign));
   router.post(base + "/campaigns/" + id + "/request-start", Access::operate,
-              own_business_only(request_start));
+              own_business_only(
+                  [phones = services.push](Call& call) { return request_start(call, phones); }));
 }
 
 }  // namespace zavo::areas::quen

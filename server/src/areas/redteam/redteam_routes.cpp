@@ -73,13 +73,15 @@ Reply show_scan(Call& call) {
 
 }  // namespace
 
-void register_routes(http::Router& router, const AreaServices&) {
+void register_routes(http::Router& router, const AreaServices& services) {
   const std::string base = "/v1/products/redteam";
   const std::string engagement = base + "/engagements/" + http::kId;
   const std::string target = engagement + "/targets/" + http::kId;
   router.get(base + "/engagements", Access::admin, linked_only(list_engagements));
   router.get(engagement, Access::admin, linked_only(show_engagement));
-  router.post(target + "/request-scan", Access::admin, linked_only(request_scan));
+  router.post(
+      target + "/request-scan", Access::admin,
+      linked_only([phones = services.push](Call& call) { return request_scan(call, phones); }));
   // Checks the caller itself: no transaction is open while DNS answers.
   router.post_staged(target + "/verify", verify_target);
   router.get(base + "/scans", Access::admin, linked_only(list_scans));

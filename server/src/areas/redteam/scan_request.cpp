@@ -4,6 +4,7 @@
 
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
+#include "areas/push/push_notices.h"
 #include "areas/redteam/engagement_dates.h"
 #include "areas/redteam/engagement_lookup.h"
 #include "areas/redteam/engagement_view.h"
@@ -67,7 +68,7 @@ std::optional<Reply> engagement_refusal(const json& engagement, const json& targ
 
 }  // namespace
 
-Reply request_scan(Call& call) {
+Reply request_scan(Call& call, const PushDelivery& phones) {
   if (auto refusal = safety::refuse_while_paused(call)) {
     return *refusal;
   }
@@ -108,6 +109,7 @@ Reply request_scan(Call& call) {
                        {"engagement_id", engagement["id"]},
                        {"target_id", target["id"]},
                        {"test_type", kind->code}});
+  push::tell_waiting_approvals(call.db(), phones, org);
   return Reply::ok(json::object());
 }
 

@@ -89,4 +89,23 @@ void save_connection(store::Connection& db, std::string_view organization_id,
                            connection);
 }
 
+bool connection_active(store::Connection& db, std::string_view organization_id,
+                       std::string_view provider) {
+  const auto connection = find_connection(db, organization_id, provider);
+  return connection && connection->value("status", "") == "active";
+}
+
+std::optional<http::Reply> refuse_while_office_revoked(const http::Call& call) {
+  if (connection_active(call.db(), call.caller.organization_id, "tesh")) {
+    return std::nullopt;
+  }
+  constexpr std::string_view kReason =
+      "The office connection is revoked. Reactivate it in Safety, then try again.";
+  audit::record_event(call, "action.denied",
+                      "ZAVO ONE refused drafting for " + call.caller.display_name +
+                          ": the office connection is revoked.",
+                      {{"rule", "connection_revoked"}, {"reason", kReason}});
+  return http::Reply::refused(409, kReason);
+}
+
 }  // namespace zavo::areas::safety

@@ -35,5 +35,11 @@ std::optional<nlohmann::json> find_connection(store::Connection& db,
                                               std::string_view provider);
 void save_connection(store::Connection& db, std::string_view organization_id,
                      const nlohmann::json& connection);
+bool connection_active(store::Connection& db, std::string_view organization_id,
+                       std::string_view provider);
+
+// The office writes every draft: while its connection is revoked nothing is drafted. The refusal
+// is recorded.
+std::optional<http::Reply> refuse_while_office_revoked(const http::Call& call);
 
 }  // namespace zavo::areas::safety

@@ -3,6 +3,7 @@
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
 #include "areas/calls/call_records.h"
+#include "areas/push/push_notices.h"
 #include "areas/safety/safety_records.h"
 #include "areas/workflows/workflow_records.h"
 #include "store/ids.h"
@@ -100,6 +101,7 @@ void attempt(const WorkflowContext& context, nlohmann::json& step) {
 // Tries every step that is due; saves the workflow and says so when any moved.
 bool move_on(const WorkflowContext& context, nlohmann::json& workflow, bool force) {
   bool changed = false;
+  const int done_before = count_state(workflow["steps"], "done");
   for (auto& step : workflow["steps"]) {
     const std::string state = step.value("state", "");
     if (state == "submitted" || state == "pending") {
@@ -116,6 +118,9 @@ bool move_on(const WorkflowContext& context, nlohmann::json& workflow, bool forc
   if (changed) {
     refresh_summary(workflow);
     save_workflow(context.db, context.organization_id, workflow);
+  }
+  if (context.phones != nullptr && count_state(workflow["steps"], "done") > done_before) {
+    push::tell_waiting_approvals(context.db, *context.phones, context.organization_id);
   }
   return changed;
 }
@@ -180,13 +185,19 @@ nlohmann::json advance_workflow(const WorkflowContext& context, nlohmann::json w
 }
 
 std::size_t advance_due(store::Connection& db, std::string_view organization_id,
-                        store::TimePoint now, std::string_view correlation_id) {
+                        store::TimePoint now, std::string_view correlation_id,
+                        const PushDelivery& phones) {
+  // The office drafts nothing while its connection is revoked; the steps wait for it.
+  if (!safety::connection_active(db, organization_id, "tesh")) {
+    return 0;
+  }
   auto workflows = load_unfinished_workflows(db, organization_id);
   if (workflows.empty()) {
     return 0;
   }
-  const WorkflowContext context{db, std::string(organization_id), std::string(correlation_id),
-                                safety::approval_ttl_hours(db, organization_id), now};
+  WorkflowContext context{db, std::string(organization_id), std::string(correlation_id),
+                          safety::approval_ttl_hours(db, organization_id), now};
+  context.phones = &phones;
   std::size_t moved = 0;
   for (auto& workflow : workflows) {
     moved += move_on(context, workflow, false) ? 1 : 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "areas/push_delivery.h"
 #include "store/clock.h"
 #include "store/database.h"
 
@@ -22,6 +23,9 @@ struct WorkflowContext {
   std::string correlation_id;
   int approval_ttl_hours;
   store::TimePoint now;
+  // Told when the office writes drafts: the phones of those who asked about approvals. None for
+  // the demo's history.
+  const PushDelivery* phones = nullptr;
 };
 
 // The workflow's state from its steps' states.
@@ -35,9 +39,10 @@ nlohmann::json start_workflow(const WorkflowContext& context,
 nlohmann::json advance_workflow(const WorkflowContext& context, nlohmann::json workflow,
                                 bool force);
 // Moves on every workflow of the business with a submitted step or a retryable one that is due,
-// as the office does on its own; returns how many moved.
+// as the office does on its own, unless the office connection is revoked; returns how many moved.
 std::size_t advance_due(store::Connection& db, std::string_view organization_id,
-                        store::TimePoint now, std::string_view correlation_id);
+                        store::TimePoint now, std::string_view correlation_id,
+                        const PushDelivery& phones);
 
 // Stores a workflow as it is (demo history); returns its id.
 std::string insert_workflow(store::Connection& db, std::string_view organization_id,

@@ -22,23 +22,27 @@ using safety::refuse_while_paused;
 
 constexpr std::size_t kMaxKeyLength = 200;
 
-WorkflowContext context_of(const Call& call) {
-  return {call.db(), call.caller.organization_id, call.request_id,
-          safety::approval_ttl_hours(call.db(), call.caller.organization_id), store::now()};
+WorkflowContext context_of(const Call& call, const PushDelivery& phones) {
+  WorkflowContext context{call.db(), call.caller.organization_id, call.request_id,
+                          safety::approval_ttl_hours(call.db(), call.caller.organization_id),
+                          store::now()};
+  context.phones = &phones;
+  return context;
 }
 
-Reply draft_follow_ups(Call& call) {
+Reply draft_follow_ups(Call& call, const PushDelivery& phones) {
   const auto& org = call.caller.organization_id;
   const auto key = call.header("Idempotency-Key");
   if (key && (key->empty() || key->size() > kMaxKeyLength)) {
     return Reply::fail(400, "The request's idempotency key must be 1 to 200 characters.");
   }
-  const WorkflowContext context = context_of(call);
+  const WorkflowContext context = context_of(call, phones);
   // The same key is the same press of the button: answer with the workflow it started, which
-  // the office moves on unless the business is paused.
+  // the office moves on unless the business is paused or its office connection revoked.
   if (key) {
     if (auto existing = find_workflow_by_key(call.db(), org, *key)) {
-      if (safety::admin_status(call.db(), org).value("paused", false)) {
+      if (safety::admin_status(call.db(), org).value("paused", false) ||
+          !safety::connection_active(call.db(), org, "tesh")) {
         return Reply::ok(*existing);
       }
       return Reply::ok(advance_workflow(context, std::move(*existing), false));
@@ -47,11 +51,8 @@ Reply draft_follow_ups(Call& call) {
   if (auto refusal = refuse_while_paused(call)) {
     return *refusal;
   }
-  const auto office = safety::find_connection(call.db(), org, "tesh");
-  if (!office || (*office)["status"] != "active") {
-    return Reply::fail(409,
-                       "The office connection is revoked. Reactivate it in Safety, then try "
-                       "again.");
+  if (auto refusal = safety::refuse_while_office_revoked(call)) {
+    return *refusal;
   }
   const auto candidates = calls::calls_ready_to_draft(call.db(), org);
   const int used = safety::used_today(call.db(), org, kOfficeDrafts, context.now);
@@ -87,7 +88,7 @@ Reply list_workflows(Call& call) {
   return Reply::ok({{"workflows", load_workflows(call.db(), call.caller.organization_id, limit)}});
 }
 
-Reply resume_workflow(Call& call) {
+Reply resume_workflow(Call& call, const PushDelivery& phones) {
   const std::string force = call.query("force").value_or("false");
   if (force != "true" && force != "false") {
     return Reply::fail(400, "Force must be true or false.");
@@ -99,20 +100,25 @@ Reply resume_workflow(Call& call) {
   if (auto refusal = refuse_while_paused(call)) {
     return *refusal;
   }
+  if (auto refusal = safety::refuse_while_office_revoked(call)) {
+    return *refusal;
+  }
   record_event(call, "workflow.resumed",
                call.caller.display_name + (force == "true" ? " retried the draft request now."
                                                            : " checked on the draft request."),
                {{"workflow_id", (*workflow)["id"]}, {"force", force == "true"}});
-  return Reply::ok(advance_workflow(context_of(call), std::move(*workflow), force == "true"));
+  return Reply::ok(
+      advance_workflow(context_of(call, phones), std::move(*workflow), force == "true"));
 }
 
 }  // namespace
 
-void register_routes(http::Router& router, const AreaServices&) {
-  router.post("/v1/workflows/follow-up-drafts", Access::operate, draft_follow_ups);
+void register_routes(http::Router& router, const AreaServices& services) {
+  router.post("/v1/workflows/follow-up-drafts", Access::operate,
+              [phones = services.push](Call& call) { return draft_follow_ups(call, phones); });
   router.get("/v1/workflows", Access::member, list_workflows);
   router.post(std::string("/v1/workflows/") + http::kId + "/resume", Access::operate,
-              resume_workflow);
+              [phones = services.push](Call& call) { return resume_workflow(call, phones); });
 }
 
 }  // namespace zavo::areas::workflows
