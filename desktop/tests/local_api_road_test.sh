@@ -1,20 +1,20 @@
 #!/bin/sh
-# Runs payment_road_test in private user and network namespaces, so that the local API server
-# can take 127.0.0.1:8000 (the address the embedded console calls) without meeting anything else
-# on this machine.
+# Runs a window test of the shipped shell in private user and network namespaces, so that the
+# local API server can take 127.0.0.1:8000 (the address the embedded console calls) without
+# meeting anything else on this machine.
 #
-#   payment_road_test.sh TEST_PROGRAM API_SERVER
+#   local_api_road_test.sh TEST_PROGRAM API_SERVER
 set -eu
 
 test_program=$1
 api_server=$2
 
-if [ "${ZAVO_PAY_INSIDE:-}" != 1 ]; then
+if [ "${ZAVO_LOCAL_API_INSIDE:-}" != 1 ]; then
   if ! unshare --user --map-root-user --net true 2>/dev/null; then
-    echo "payment_road_test needs user and network namespaces (unshare), which this machine refuses." >&2
+    echo "$(basename "$test_program") needs user and network namespaces (unshare), which this machine refuses." >&2
     exit 1
   fi
-  exec env ZAVO_PAY_INSIDE=1 unshare --user --map-root-user --net -- "$0" "$@"
+  exec env ZAVO_LOCAL_API_INSIDE=1 unshare --user --map-root-user --net -- "$0" "$@"
 fi
 
 work=$(mktemp -d)

@@ -1,7 +1,8 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { seriousViolations } from './axe';
-import { launchBrowser, ownConsole, type Browser, type OwnConsole } from './harness';
+import { ownConsole, type Browser, type OwnConsole } from './harness';
+import { browserAs } from './signInAs';
 
 /*
  * Setting up the receptionist changes the demo data, so these tests run against a server and a
@@ -13,14 +14,9 @@ const browsers: Browser[] = [];
 
 /** A fresh browser signed in through the development sign-in as the named demo person. */
 async function openAs(person: string, hash: string): Promise<Page> {
-  const browser = await launchBrowser();
+  const browser = await browserAs(run.site.url, person, hash);
   browsers.push(browser);
-  const page = browser.page;
-  await page.setViewportSize({ width: 1366, height: 900 });
-  await page.goto(`${run.site.url}/${hash}`);
-  await page.getByRole('button', { name: new RegExp(`^${person}`) }).first().click();
-  await page.locator('.app').waitFor();
-  return page;
+  return browser.page;
 }
 
 async function openSetUp(page: Page) {

@@ -44,6 +44,22 @@ export async function signedInBrowser(consoleUrl: string, apiUrl: string, role: 
   return browser;
 }
 
+/** A fresh browser at 1366 by 900 px, signed in with the development button of the named demo person, at `hash`. */
+export async function browserAs(
+  consoleUrl: string,
+  person: string,
+  hash: string,
+  options?: Parameters<typeof launchBrowser>[0],
+): Promise<Browser> {
+  const browser = await launchBrowser(options);
+  const page = browser.page;
+  await page.setViewportSize({ width: 1366, height: 900 });
+  await page.goto(`${consoleUrl}/${hash}`);
+  await page.getByRole('button', { name: new RegExp(`^${escapeRegExp(person)}`) }).first().click();
+  await page.locator('.app').waitFor();
+  return browser;
+}
+
 /** Reads an API reply as the given demo account, to learn what the page under test should show. */
 export async function apiAs(account: DemoAccount, path: string): Promise<unknown> {
   const login = await fetch(`${account.apiUrl}/v1/dev/login`, {
