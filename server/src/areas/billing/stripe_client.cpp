@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "http/percent_encode.h"
+#include "http/service_url.h"
 
 namespace zavo::areas::billing {
 namespace {
@@ -19,25 +20,6 @@ using nlohmann::json;
 constexpr auto kWait = std::chrono::seconds(10);
 // The service's replies here are a few kilobytes; a larger one is not read to its end.
 constexpr std::size_t kMaxReplyBytes = 1 << 20;
-
-struct SplitUrl {
-  std::string origin;
-  std::string path;
-};
-
-// "https://api.example.com/some/prefix" -> {"https://api.example.com", "/some/prefix"}.
-SplitUrl split_url(std::string_view url) {
-  const auto scheme_end = url.find("://");
-  const auto path_start = url.find('/', scheme_end == url.npos ? 0 : scheme_end + 3);
-  if (path_start == url.npos) {
-    return {std::string(url), ""};
-  }
-  std::string path(url.substr(path_start));
-  while (!path.empty() && path.back() == '/') {
-    path.pop_back();
-  }
-  return {std::string(url.substr(0, path_start)), path};
-}
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
 
@@ -59,7 +41,7 @@ struct Answer {
 
 std::optional<Answer> post_form(std::string_view base_url, std::string_view secret_key,
                                 std::string_view path, const FormFields& fields) {
-  const auto url = split_url(base_url);
+  const auto url = http::split_service_url(base_url);
   httplib::Client client(url.origin);
   client.set_connection_timeout(kWait);
   client.set_read_timeout(kWait);

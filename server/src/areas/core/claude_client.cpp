@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "http/service_url.h"
+
 namespace zavo::areas::core {
 namespace {
 
@@ -14,25 +16,6 @@ using nlohmann::json;
 constexpr int kMaxTokens = 800;
 // An answer here is a few kilobytes; a larger one is not read to its end.
 constexpr std::size_t kMaxReplyBytes = 1 << 20;
-
-struct SplitUrl {
-  std::string origin;
-  std::string path;
-};
-
-// "https://api.example.com/prefix/" -> {"https://api.example.com", "/prefix"}.
-SplitUrl split_url(std::string_view url) {
-  const auto scheme_end = url.find("://");
-  const auto path_start = url.find('/', scheme_end == url.npos ? 0 : scheme_end + 3);
-  if (path_start == url.npos) {
-    return {std::string(url), ""};
-  }
-  std::string path(url.substr(path_start));
-  while (!path.empty() && path.back() == '/') {
-    path.pop_back();
-  }
-  return {std::string(url.substr(0, path_start)), path};
-}
 
 std::optional<std::string> text_of_reply(const std::string& body) {
   const auto reply = json::parse(body, nullptr, false);
@@ -67,7 +50,7 @@ ClaudeClient::~ClaudeClient() {
 }
 
 AiResult ClaudeClient::ask(std::string_view system, std::string_view question) const {
-  const auto url = split_url(base_url_);
+  const auto url = http::split_service_url(base_url_);
   httplib::Client client(url.origin);
   client.set_connection_timeout(timeout_);
   client.set_read_timeout(timeout_);

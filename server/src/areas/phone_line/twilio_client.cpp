@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "areas/phone_line/provider_account_form.h"
+#include "http/service_url.h"
 
 namespace zavo::areas::phone_line {
 namespace {
@@ -20,25 +21,6 @@ constexpr auto kWait = std::chrono::seconds(10);
 constexpr std::size_t kMaxReplyBytes = 1 << 20;
 constexpr std::string_view kVersion = "/2010-04-01";
 
-// "https://api.example.com/some/prefix" -> {"https://api.example.com", "/some/prefix"}.
-struct SplitUrl {
-  std::string origin;
-  std::string path;
-};
-
-SplitUrl split_url(std::string_view url) {
-  const auto scheme_end = url.find("://");
-  const auto path_start = url.find('/', scheme_end == url.npos ? 0 : scheme_end + 3);
-  if (path_start == url.npos) {
-    return {std::string(url), ""};
-  }
-  std::string path(url.substr(path_start));
-  while (!path.empty() && path.back() == '/') {
-    path.pop_back();
-  }
-  return {std::string(url.substr(0, path_start)), path};
-}
-
 struct Answer {
   int status = 0;
   std::string body;
@@ -47,7 +29,7 @@ struct Answer {
 std::optional<Answer> ask(std::string_view base_url, std::string_view sid, std::string_view token,
                           const std::string& method, const std::string& path,
                           std::string form = {}) {
-  const auto url = split_url(base_url);
+  const auto url = http::split_service_url(base_url);
   httplib::Client client(url.origin);
   client.set_connection_timeout(kWait);
   client.set_read_timeout(kWait);
