@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
   options.reset_demo = line.reset_demo;
   options.settings.development_sign_in = line.dev_sign_in;
   options.settings.self_signup = line.self_signup;
+  if (!line.console_origins.empty()) {
+    options.settings.console_origins = line.console_origins;
+  }
   options.settings.font_dir = line.font_dir;
   options.settings.phone.provider_api_url = line.phone_provider_url;
   options.settings.phone.speech_program = line.speech_program;

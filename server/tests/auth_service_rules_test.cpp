@@ -6,6 +6,7 @@
 #include "auth_service/qr_svg.h"
 #include "auth_service/redirect_target.h"
 #include "http/own_base_url.h"
+#include "settings/server_settings.h"
 
 namespace zavo::auth_service {
 namespace {
@@ -13,11 +14,15 @@ namespace {
 using http::own_base_url;
 
 TEST(RedirectTarget, AllowsOnlyTheConsolesOwnOrigins) {
+  const std::vector<std::string> console = settings::ServerSettings{}.console_origins;
   const std::vector<std::pair<std::string, bool>> cases = {
       {"http://127.0.0.1:47801/", true},
       {"http://127.0.0.1:4173", true},
       {"http://localhost:5173/", true},
-      {"http://localhost", true},
+      {"http://LocalHost:5173/", true},
+      {"http://localhost", false},
+      {"http://localhost:47801/", false},
+      {"http://127.0.0.1:41234/", false},
       {"appshell://localhost", true},
       {"appshell://localhost/index.html", true},
       {"https://evil.example", false},
@@ -35,7 +40,7 @@ TEST(RedirectTarget, AllowsOnlyTheConsolesOwnOrigins) {
       {"", false},
   };
   for (const auto& [target, allowed] : cases) {
-    EXPECT_EQ(is_allowed_redirect(target), allowed) << target;
+    EXPECT_EQ(is_allowed_redirect(console, target), allowed) << target;
   }
 }
 

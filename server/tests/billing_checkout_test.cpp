@@ -199,10 +199,12 @@ TEST(BillingReturnAddresses, OnlyTheConsolesWebOriginsAreSentBackToDirectly) {
   const Case cases[] = {
       {"http://localhost:5173", "http://localhost:5173/?billing=done#plan",
        "http://localhost:5173/?billing=cancelled#plan"},
-      {"http://127.0.0.1:8000", "http://127.0.0.1:8000/?billing=done#plan",
-       "http://127.0.0.1:8000/?billing=cancelled#plan"},
-      {"http://[::1]:4173", "http://[::1]:4173/?billing=done#plan",
-       "http://[::1]:4173/?billing=cancelled#plan"},
+      {"http://127.0.0.1:4173", "http://127.0.0.1:4173/?billing=done#plan",
+       "http://127.0.0.1:4173/?billing=cancelled#plan"},
+      // Other pages on this machine are not the console, this server's own included.
+      {"http://127.0.0.1:8000", page + "?billing=done", page + "?billing=cancelled"},
+      {"http://localhost:3000", page + "?billing=done", page + "?billing=cancelled"},
+      {"http://[::1]:4173", page + "?billing=done", page + "?billing=cancelled"},
       {"appshell://localhost", page + "?billing=done", page + "?billing=cancelled"},
       {"https://appshell.localhost", page + "?billing=done", page + "?billing=cancelled"},
       {"https://evil.example", page + "?billing=done", page + "?billing=cancelled"},
@@ -211,7 +213,8 @@ TEST(BillingReturnAddresses, OnlyTheConsolesWebOriginsAreSentBackToDirectly) {
       {std::nullopt, page + "?billing=done", page + "?billing=cancelled"},
   };
   for (const auto& c : cases) {
-    const auto addresses = areas::billing::return_addresses(c.origin, own);
+    const auto addresses =
+        areas::billing::return_addresses(settings::ServerSettings{}.console_origins, c.origin, own);
     const std::string name(c.origin.value_or("(none)"));
     EXPECT_EQ(addresses.done, c.done) << name;
     EXPECT_EQ(addresses.cancelled, c.cancelled) << name;

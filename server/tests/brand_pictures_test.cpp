@@ -93,7 +93,10 @@ TEST(PictureLabel, DecodesTrimsAndCutsByCharacters) {
       {"half a character replaced", "Van%C4", "Van\uFFFD"},
       {"overlong form replaced", "%C0%AF", "\uFFFD\uFFFD"},
       {"encoded surrogate replaced", "a%ED%A0%80", "a\uFFFD\uFFFD\uFFFD"},
-      {"control characters become spaces", "Van%0Aat%0Dthe%09depot", "Van at the depot"},
+      {"line breaks and tabs become spaces", "Van%0Aat%0Dthe%09depot%E2%80%A8now",
+       "Van at the depot now"},
+      {"controls that reorder or hide text are dropped",
+       "Invoice%E2%80%AEfdp.exe%E2%81%A6%E2%80%8F%01%1B%7F%C2%9B", "Invoicefdp.exe"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(picture_label(c.header), c.label) << c.name;

@@ -305,7 +305,7 @@ TEST_F(Brand, UploadsAreJudgedByTheirContentNeverByTheirContentType) {
             : "/v1/brand/photos/" + reply.parsed()["photos"].back()["id"].get<std::string>();
     const auto served = call("GET", served_path, mere);
     EXPECT_EQ(served.header("Content-Type"), c.served_as);
-    EXPECT_EQ(served.body, c.bytes);
+    EXPECT_EQ(served.body, c.bytes == kSvg ? std::string(kSvgAsKept) : c.bytes);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <variant>
@@ -70,6 +71,144 @@ TEST(DnsTxtLookup, ReadsTheRecordsTheServerHolds) {
   }
   const auto unknown = net::lookup_txt("_zavo-redteam.nowhere.example.nz", dns.address(), kTimeout);
   EXPECT_TRUE(std::holds_alternative<net::TxtNotFound>(unknown)) << describe(unknown);
+}
+
+TEST(DnsTxtLookup, OnlyRecordsOwnedByTheNameAskedCount) {
+  DnsStandIn dns;
+  const std::string name = "_zavo-redteam.harbourside.example.nz";
+  const DnsStandIn::Record proof = {"zavo-redteam-verify=0a1b"};
+  struct Case {
+    const char* name;
+    std::function<void()> publish;
+    // Nothing: not found.
+    std::optional<net::TxtRecords> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a record owned by another domain",
+       [&] { dns.set_records_owned_by(name, "_zavo-redteam.elsewhere.example.com", {proof}); },
+       std::nullopt},
+      {"a record owned by a name inside the one asked",
+       [&] { dns.set_records_owned_by(name, "x." + name, {proof}); }, std::nullopt},
+      {"a record owned by the name asked, spelt in capitals",
+       [&] { dns.set_records_owned_by(name, "_ZAVO-REDTEAM.Harbourside.Example.NZ", {proof}); },
+       net::TxtRecords{proof[0]}},
+      {"an alias to a name holding the record",
+       [&] {
+         dns.set_alias(name, "proofs.hosting.example.com");
+         dns.set_records("proofs.hosting.example.com", {proof});
+       },
+       net::TxtRecords{proof[0]}},
+      {"an alias to a name holding nothing",
+       [&] { dns.set_alias(name, "empty.hosting.example.com"); }, std::nullopt},
+      {"an alias to itself", [&] { dns.set_alias(name, name); }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dns.clear_records();
+    c.publish();
+    const auto found = net::lookup_txt(name, dns.address(), kTimeout);
+    if (c.expected) {
+      ASSERT_TRUE(std::holds_alternative<net::TxtRecords>(found)) << describe(found);
+      EXPECT_EQ(std::get<net::TxtRecords>(found), *c.expected);
+    } else {
+      EXPECT_TRUE(std::holds_alternative<net::TxtNotFound>(found)) << describe(found);
+    }
+  }
+}
+
+TEST(DnsTxtLookup, AnAnswerToAnotherQuestionIsAFailure) {
+  DnsStandIn dns;
+  const std::string name = "_zavo-redteam.harbourside.example.nz";
+  dns.set_records(name, {{"zavo-redteam-verify=0a1b"}});
+  dns.set_mode(DnsStandIn::Mode::another_question);
+  const auto found = net::lookup_txt(name, dns.address(), kTimeout);
+  ASSERT_TRUE(std::holds_alternative<net::TxtLookupFailed>(found)) << describe(found);
+  EXPECT_EQ(std::get<net::TxtLookupFailed>(found).reason,
+            "DNS answered a question other than the one asked.");
+}
+
+// A reply as a server sends one: the header, one question and one TXT record owned by it.
+struct ServerReply {
+  std::uint16_t id = 0x2a17;
+  unsigned char flags = 0x81;  // an answer (QR) to a standard query, recursion desired
+  unsigned char code = 0;
+  std::string question = "_zavo-redteam.harbourside.example.nz";
+  std::uint16_t type = 16;
+  std::string text = "zavo-redteam-verify=0a1b";
+
+  std::vector<unsigned char> bytes() const {
+    std::vector<unsigned char> out = {static_cast<unsigned char>(id >> 8),
+                                      static_cast<unsigned char>(id & 0xff),
+                                      flags,
+                                      code,
+                                      0,
+                                      1,
+                                      0,
+                                      1,
+                                      0,
+                                      0,
+                                      0,
+                                      0};
+    std::size_t start = 0;
+    while (start <= question.size()) {
+      const auto dot = std::min(question.find('.', start), question.size());
+      out.push_back(static_cast<unsigned char>(dot - start));
+      out.insert(out.end(), question.begin() + static_cast<std::ptrdiff_t>(start),
+                 question.begin() + static_cast<std::ptrdiff_t>(dot));
+      start = dot + 1;
+    }
+    out.insert(out.end(), {0, static_cast<unsigned char>(type >> 8),
+                           static_cast<unsigned char>(type & 0xff), 0, 1});
+    out.insert(out.end(), {0xc0, 0x0c, 0, 16, 0, 1, 0, 0, 0, 60, 0,
+                           static_cast<unsigned char>(text.size() + 1),
+                           static_cast<unsigned char>(text.size())});
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+  }
+};
+
+TEST(DnsTxtReply, IsReadOnlyWhenItAnswersTheQueryAsked) {
+  const std::string name = "_zavo-redteam.harbourside.example.nz";
+  const std::string kNotThis = "failed: DNS answered a question other than the one asked.";
+  struct Case {
+    const char* name;
+    std::function<void(ServerReply&)> change;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"the reply asked for", [](ServerReply&) {}, "records: [zavo-redteam-verify=0a1b]"},
+      {"the name asked in capitals",
+       [](ServerReply& r) { r.question = "_ZAVO-REDTEAM.HARBOURSIDE.EXAMPLE.NZ"; },
+       "records: [zavo-redteam-verify=0a1b]"},
+      {"another id", [](ServerReply& r) { r.id = 0x2a18; }, kNotThis},
+      {"a query, not a reply", [](ServerReply& r) { r.flags = 0x01; }, kNotThis},
+      {"another opcode", [](ServerReply& r) { r.flags = 0x81 | (2 << 3); }, kNotThis},
+      {"another name asked",
+       [](ServerReply& r) { r.question = "_zavo-redteam.elsewhere.example.nz"; }, kNotThis},
+      {"a name that only ends like it", [](ServerReply& r) { r.question = "x." + r.question; },
+       kNotThis},
+      {"another kind of record asked", [](ServerReply& r) { r.type = 1; }, kNotThis},
+      {"no such name, about another name",
+       [](ServerReply& r) {
+         r.code = 3;
+         r.question = "elsewhere.example.nz";
+       },
+       kNotThis},
+      {"no such name", [](ServerReply& r) { r.code = 3; }, "not found"},
+      {"refused", [](ServerReply& r) { r.code = 5; }, "failed: DNS refused to answer."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerReply reply;
+    c.change(reply);
+    EXPECT_EQ(describe(net::read_txt_reply(reply.bytes(), 0x2a17, name)), c.expected);
+  }
+  auto cut = ServerReply().bytes();
+  cut.pop_back();
+  EXPECT_EQ(describe(net::read_txt_reply(cut, 0x2a17, name)),
+            "failed: DNS gave an answer that couldn't be read.");
+  EXPECT_EQ(describe(net::read_txt_reply({}, 0x2a17, name)),
+            "failed: DNS gave an answer that couldn't be read.");
 }
 
 TEST(DnsTxtLookup, ANameDnsCannotTakeIsRefusedBeforeAnyQuestion) {

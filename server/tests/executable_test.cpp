@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <thread>
 
 #include "support/temp_folder.h"
@@ -71,6 +73,25 @@ TEST(Executable, StartsWithPortAndDataAndAnswersSignInConfig) {
   struct stat key_file {};
   ASSERT_EQ(::stat((data.path() / "token.key").c_str(), &key_file), 0);
   EXPECT_EQ(key_file.st_mode & 0777, 0600u) << "the token key must be readable by its owner only";
+}
+
+TEST(Executable, RefusesDevelopmentSignInOnAnAddressOthersCanReach) {
+  TempFolder data;
+  const std::string command = std::string(ZAVO_API_EXE) + " --bind 0.0.0.0 --port " +
+                              std::to_string(free_port()) + " --data '" + data.path().string() +
+                              "' 2>&1";
+  FILE* output = ::popen(command.c_str(), "r");
+  ASSERT_NE(output, nullptr);
+  std::string said;
+  char chunk[512];
+  while (const std::size_t read = std::fread(chunk, 1, sizeof chunk, output)) {
+    said.append(chunk, read);
+  }
+  const int status = ::pclose(output);
+  ASSERT_TRUE(WIFEXITED(status)) << said;
+  EXPECT_NE(WEXITSTATUS(status), 0) << said;
+  EXPECT_NE(said.find("Pass --no-dev-sign-in to listen on 0.0.0.0."), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "zavo.db")) << "it never started";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Requests a hostile page or client could send, and what the server makes of them.
 #include <sys/resource.h>
 
+#include <regex>
+
 #include "app/data_schema.h"
 #include "store/database.h"
 #include "support/demo_fixture.h"
@@ -34,6 +36,63 @@ std::string request(std::string_view method, std::string_view path, std::string_
     text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   }
   return text + "Connection: close\r\n\r\n" + std::string(body);
+}
+
+// A path that the route's pattern matches: each bracketed part, character class and escape
+// replaced by a plain sample.
+std::string sample_path(const std::string& pattern) {
+  static const std::regex group(R"(\([^()|]*\))");
+  static const std::regex choice(R"(\(([^()|]*)\|[^()]*\))");
+  static const std::regex character_class(R"(\[[^\]]*\](\{[^}]*\}|\+|\*)?)");
+  static const std::regex escaped(R"(\\(.))");
+  std::string path = std::regex_replace(pattern, choice, "$1");
+  path = std::regex_replace(path, group, "a1");
+  path = std::regex_replace(path, character_class, "a");
+  return std::regex_replace(path, escaped, "$1");
+}
+
+TEST_F(HostileRequests, DeeplyNestedBodiesAreRefusedByEveryRouteAndTheServerLivesOn) {
+  // About 133 KB: once enough to overflow the stack while the parsed value was copied.
+  std::string deep = R"({"x":)";
+  deep.append(66'000, '[');
+  deep.append(66'000, ']');
+  deep += "}";
+  const std::string just_too_deep = std::string(65, '[') + std::string(65, ']');
+  const std::string deep_enough = R"({"x":)" + std::string(62, '[') + std::string(62, ']') + "}";
+  const std::string caller =
+      "Authorization: Bearer " + admin() + "\r\nContent-Type: application/json\r\n";
+
+  const auto routes = server().server().router().listing();
+  ASSERT_GT(routes.size(), 100u);
+  std::size_t json_routes = 0;
+  for (const auto& route : routes) {
+    const std::string path = sample_path(route.pattern);
+    ASSERT_TRUE(std::regex_match(path, std::regex(route.pattern))) << route.pattern << " " << path;
+    for (const std::string_view body : {std::string_view(deep), std::string_view(just_too_deep)}) {
+      const int status = status_of(request(route.method, path, host(), caller, body));
+      if (route.reads_json) {
+        EXPECT_EQ(status, 400) << route.method << " " << route.pattern;
+      } else {
+        EXPECT_GT(status, 0) << route.method << " " << route.pattern;
+        EXPECT_LT(status, 500) << route.method << " " << route.pattern;
+      }
+    }
+    json_routes += route.reads_json ? 1 : 0;
+  }
+  EXPECT_GT(json_routes, 80u);
+
+  const auto refused = server().send("POST", "/v1/tour", deep, admin());
+  EXPECT_EQ(refused.body["message"], "That request could not be read: it is nested too deeply.");
+  EXPECT_EQ(server().send("POST", "/v1/tour", deep_enough, admin()).status, 400)
+      << "nested within the limit, it is read and judged by the call itself";
+  EXPECT_EQ(server().get("/v1/auth/config").status, 200);
+}
+
+// JSON text never holds a raw NUL; the body after one must not be ignored.
+TEST_F(HostileRequests, ABodyWithANulIsNotReadAsItsFirstPart) {
+  const std::string body = std::string(R"({"how":"skipped"})") + '\0' + "{{{{ anything";
+  EXPECT_EQ(server().send("POST", "/v1/tour", body, admin()).status, 400);
+  EXPECT_EQ(server().send("POST", "/v1/tour", R"({"how":"skipped"})", admin()).status, 200);
 }
 
 TEST_F(HostileRequests, OnlyThisServersOwnNamesAreAnswered) {
@@ -127,11 +186,17 @@ TEST_F(HostileRequests, BodiesOtherThanPlainJsonAreRefusedAndChangeNothing) {
             200);
 }
 
-TEST_F(HostileRequests, TheConsoleOnTheIpv6LoopbackMayAsk) {
-  const httplib::Headers preflight = {{"Origin", "http://[::1]:5173"},
-                                      {"Access-Control-Request-Method", "POST"}};
-  const auto reply = server().send("OPTIONS", "/v1/dev/login", "", "", "", preflight);
-  EXPECT_EQ(reply.status, 204);
+TEST_F(HostileRequests, OtherPagesOnThisMachineMayNotAskForDevelopmentSignIn) {
+  const std::string own = "http://127.0.0.1:" + std::to_string(server().port());
+  for (const std::string& origin :
+       {std::string("http://[::1]:5173"), std::string("http://localhost:3000"),
+        std::string("http://127.0.0.1:41873"), own}) {
+    const httplib::Headers preflight = {{"Origin", origin},
+                                        {"Access-Control-Request-Method", "POST"}};
+    const auto reply = server().send("OPTIONS", "/v1/dev/login", "", "", "", preflight);
+    EXPECT_EQ(reply.status, 403) << origin;
+    EXPECT_EQ(reply.headers.count("Access-Control-Allow-Origin"), 0u) << origin;
+  }
 }
 
 TEST_F(HostileRequests, AGstNumberIsLimitedEvenWhenNotRegistered) {

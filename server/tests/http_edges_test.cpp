@@ -7,7 +7,7 @@ class HttpEdges : public DemoServerTest {};
 
 TEST_F(HttpEdges, PreflightsAreAnsweredForConsoleOriginsOnly) {
   const httplib::Headers preflight = {
-      {"Origin", "http://127.0.0.1:41873"},
+      {"Origin", "http://127.0.0.1:5173"},
       {"Access-Control-Request-Method", "POST"},
       {"Access-Control-Request-Headers", "authorization,content-type,idempotency-key"}};
   const auto allowed =
@@ -17,7 +17,7 @@ TEST_F(HttpEdges, PreflightsAreAnsweredForConsoleOriginsOnly) {
     const auto found = reply.headers.find(name);
     return found == reply.headers.end() ? std::string() : found->second;
   };
-  EXPECT_EQ(header(allowed, "Access-Control-Allow-Origin"), "http://127.0.0.1:41873");
+  EXPECT_EQ(header(allowed, "Access-Control-Allow-Origin"), "http://127.0.0.1:5173");
   for (const char* name : {"Authorization", "Content-Type", "Accept", "X-Darnu-Organization",
                            "Idempotency-Key", "X-Photo-Label"}) {
     EXPECT_NE(header(allowed, "Access-Control-Allow-Headers").find(name), std::string::npos)
@@ -36,9 +36,9 @@ TEST_F(HttpEdges, PreflightsAreAnsweredForConsoleOriginsOnly) {
   EXPECT_EQ(unauthorised.status, 401);
   EXPECT_EQ(header(unauthorised, "Access-Control-Allow-Origin"), "appshell://localhost");
   const auto unknown =
-      server().send("GET", "/v1/nowhere", "", "", "", {{"Origin", "http://localhost:3000"}});
+      server().send("GET", "/v1/nowhere", "", "", "", {{"Origin", "http://localhost:4173"}});
   EXPECT_EQ(unknown.status, 404);
-  EXPECT_EQ(header(unknown, "Access-Control-Allow-Origin"), "http://localhost:3000");
+  EXPECT_EQ(header(unknown, "Access-Control-Allow-Origin"), "http://localhost:4173");
   EXPECT_TRUE(unknown.body["message"].is_string());
 }
 

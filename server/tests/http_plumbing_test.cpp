@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "http/cors.h"
 #include "http/header_text.h"
 #include "http/json_body.h"
@@ -8,7 +12,9 @@
 namespace zavo::http {
 namespace {
 
-TEST(ConsoleOrigin, AcceptsTheAppAndLoopbackOriginsOnly) {
+TEST(ConsoleOrigin, AcceptsTheAppAndTheNamedWebOriginsOnly) {
+  const std::vector<std::string> web = {"http://127.0.0.1:5173", "http://localhost:4173",
+                                        "https://console.example"};
   struct Case {
     const char* origin;
     bool allowed;
@@ -17,23 +23,29 @@ TEST(ConsoleOrigin, AcceptsTheAppAndLoopbackOriginsOnly) {
       {"appshell://localhost", true},
       {"https://appshell.localhost", true},
       {"http://127.0.0.1:5173", true},
-      {"http://localhost:41234", true},
-      {"http://localhost", true},
-      {"http://127.0.0.1:65535", true},
-      {"http://127.0.0.1:65536", false},
-      {"http://127.0.0.1:0", false},
-      {"http://127.0.0.1:", false},
+      {"http://localhost:4173", true},
+      {"HTTP://LOCALHOST:4173", true},
+      {"https://console.example", true},
+      {"http://localhost:41234", false},
+      {"http://localhost", false},
+      {"http://127.0.0.1:4173", false},
+      {"http://127.0.0.1:51730", false},
+      {"http://127.0.0.1:517", false},
+      {"http://127.0.0.1:5173/", false},
+      {"https://127.0.0.1:5173", false},
+      {"http://console.example", false},
+      {"https://console.example.evil.example", false},
       {"http://127.0.0.1.evil.example", false},
-      {"http://localhost.evil.example:80", false},
-      {"https://localhost:8443", false},
-      {"http://127.0.0.2:8000", false},
+      {"http://[::1]:5173", false},
       {"appshell://localhost.evil", false},
       {"null", false},
       {"", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(is_console_origin(c.origin), c.allowed) << c.origin;
+    EXPECT_EQ(is_console_origin(web, c.origin), c.allowed) << c.origin;
   }
+  EXPECT_TRUE(is_console_origin({}, "appshell://localhost")) << "the desktop shell always may";
+  EXPECT_FALSE(is_web_console_origin(web, "appshell://localhost"));
 }
 
 TEST(HeaderText, DecodesPercentEncodedUtf8AndCutsToCharacters) {
@@ -87,6 +99,32 @@ TEST(RequestLog, NamesMethodPathStatusAndTimeOnly) {
             "GET /v1/today 200 1.5 ms");
   EXPECT_EQ(format_request_line("POST", "/v1/dev/login", 413, std::nullopt),
             "POST /v1/dev/login 413");
+}
+
+TEST(RequestLog, OutsideTextCannotAddLinesOrTalkToTheTerminal) {
+  struct Case {
+    std::string_view path;
+    std::string_view logged;
+  };
+  const Case cases[] = {
+      {"/v1/today", "/v1/today"},
+      {"/v1/brand/photos/ph_1-a_b.png", "/v1/brand/photos/ph_1-a_b.png"},
+      {"/a b~!$&'()*+,;=:@", "/a b~!$&'()*+,;=:@"},
+      {"/x\r\nGET /v1/admin 200", "/x\\x0d\\x0aGET /v1/admin 200"},
+      {"/x\n", "/x\\x0a"},
+      {"/\x1b[2J\x1b]0;title\x07", "/\\x1b[2J\\x1b]0;title\\x07"},
+      {std::string_view("/nul\0byte", 9), "/nul\\x00byte"},
+      {"/\x7f", "/\\x7f"},
+      {"/caf\xc3\xa9", "/caf\\xc3\\xa9"},
+      {"/back\\slash", "/back\\x5cslash"},
+      {"/\\x0a", "/\\x5cx0a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(log_text(c.path), c.logged) << c.logged;
+    EXPECT_EQ(format_request_line("GET", c.path, 404, std::nullopt),
+              "GET " + std::string(c.logged) + " 404");
+  }
+  EXPECT_EQ(format_request_line("GE\nT", "/", 400, std::nullopt), "GE\\x0aT / 400");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ using nlohmann::json;
 struct Page {
   int status = 0;
   std::string html;
+  std::string referrer_policy = {};
 };
 
 class ProductAccounts : public DemoServerTest {
@@ -41,12 +42,17 @@ class ProductAccounts : public DemoServerTest {
     EXPECT_EQ(url.rfind(origin, 0), 0u) << url;
     httplib::Client client("127.0.0.1", server().port());
     const auto result = client.Get(url.substr(origin.size()));
-    return result ? Page{result->status, result->body} : Page{};
+    return result ? Page{result->status, result->body, result->get_header_value("Referrer-Policy")}
+                  : Page{};
   }
-  Page press_link(const std::string& product, const std::string& code) {
+  std::string own_origin() { return "http://127.0.0.1:" + std::to_string(server().port()); }
+  // Presses Link on the link page, whose form a browser posts with the page's own origin.
+  Page press_link(const std::string& product, const std::string& code,
+                  std::optional<httplib::Headers> source = std::nullopt) {
     httplib::Client client("127.0.0.1", server().port());
     const auto result =
-        client.Post("/link/" + product, "code=" + code, "application/x-www-form-urlencoded");
+        client.Post("/link/" + product, source.value_or(httplib::Headers{{"Origin", own_origin()}}),
+                    "code=" + code, "application/x-www-form-urlencoded");
     return result ? Page{result->status, result->body} : Page{};
   }
   static std::string code_of(const std::string& url) {
@@ -118,6 +124,8 @@ TEST_F(ProductAccounts, LinkingFinishesInTheBrowserWithASingleUseCode) {
   EXPECT_NE(question.html.find("<form method=\"post\""), std::string::npos);
   EXPECT_NE(question.html.find(">Link</button>"), std::string::npos);
   EXPECT_EQ(question.html.find("<script"), std::string::npos);
+  EXPECT_EQ(question.referrer_policy, "same-origin")
+      << "the code in the address goes to no other site, and the form is sent with its origin";
   EXPECT_FALSE(account("tesh", hannah_)["linked"].get<bool>()) << "opening the page links nothing";
 
   const Page linked = press_link("tesh", code);
@@ -166,6 +174,39 @@ TEST_F(ProductAccounts, AWrongOrExpiredCodeLinksNothing) {
   EXPECT_NE(expired.html.find("This link has expired"), std::string::npos);
   EXPECT_FALSE(account("tesh", hannah_)["linked"].get<bool>());
   EXPECT_TRUE(events("product.linked", hannah_).empty());
+}
+
+TEST_F(ProductAccounts, OnlyTheLinkPagesOwnFormLinks) {
+  const std::string code = code_of(start_link());
+  const std::string port = std::to_string(server().port());
+  const struct {
+    const char* name;
+    httplib::Headers source;
+  } refused[] = {
+      {"another site", {{"Origin", "https://evil.example"}}},
+      {"the console", {{"Origin", "http://127.0.0.1:4173"}}},
+      {"another local port", {{"Origin", "http://127.0.0.1:1"}}},
+      {"an opaque origin", {{"Origin", "null"}}},
+      {"another site's page, even with this server's address after it",
+       {{"Referer", "https://evil.example/http://127.0.0.1:" + port + "/"}}},
+      {"this server's name in another's",
+       {{"Origin", "http://127.0.0.1:" + port + ".evil.example"}}},
+      {"no origin at all", {}},
+  };
+  for (const auto& c : refused) {
+    const Page page = press_link("tesh", code, c.source);
+    EXPECT_EQ(page.status, 403) << c.name;
+    EXPECT_NE(page.html.find("This form was sent from another page."), std::string::npos)
+        << c.name << ": " << page.html;
+  }
+  EXPECT_FALSE(account("tesh", hannah_)["linked"].get<bool>());
+  EXPECT_TRUE(events("product.linked", hannah_).empty());
+
+  const Page from_page = press_link(
+      "tesh", code, httplib::Headers{{"Referer", own_origin() + "/link/tesh?code=" + code}});
+  EXPECT_EQ(from_page.status, 200)
+      << "a browser that sends no Origin names the page: " << from_page.html;
+  EXPECT_TRUE(account("tesh", hannah_)["linked"].get<bool>());
 }
 
 // A business's plan belongs to its receptionist: setting the receptionist up opens the plans.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <regex>
 #include <set>
 #include <utility>
@@ -706,6 +707,47 @@ TEST_F(RedTeam, ATargetIsVerifiedOnlyWhenDnsHoldsItsOwnRecord) {
   EXPECT_EQ(again.status, 200) << again.body.dump();
   EXPECT_EQ(again.body, site);
   EXPECT_EQ(dns_.questions(), questions);
+}
+
+TEST_F(RedTeam, OnlyTheTargetsOwnNameCanHoldItsProof) {
+  const std::string shop = "shop.harbourside.example.nz";
+  const json before = target_of(engagement(kWebsiteCheck), shop);
+  const std::string name = before["txt_name"];
+  const DnsStandIn::Record proof = {before["txt_value"].get<std::string>()};
+  struct Case {
+    const char* name;
+    std::function<void()> publish;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"the record owned by another domain",
+       [&] { dns_.set_records_owned_by(name, "_zavo-redteam.attacker.example.com", {proof}); },
+       422},
+      {"an answer to another question",
+       [&] {
+         dns_.set_records(name, {proof});
+         dns_.set_mode(DnsStandIn::Mode::another_question);
+       },
+       503},
+      {"an alias to where the record is kept",
+       [&] {
+         dns_.set_alias(name, "proofs.hosting.example.com");
+         dns_.set_records("proofs.hosting.example.com", {proof});
+       },
+       200},
+  };
+  const auto stored = stored_engagements();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dns_.clear_records();
+    dns_.set_mode(DnsStandIn::Mode::answer);
+    c.publish();
+    const auto reply = server().post(target_path(kWebsiteCheck, shop, "verify"), nullptr, admin_);
+    EXPECT_EQ(reply.status, c.status) << reply.body.dump();
+    EXPECT_EQ(target_of(engagement(kWebsiteCheck), shop)["verified"], c.status == 200);
+    put_back(stored);
+  }
+  dns_.set_mode(DnsStandIn::Mode::answer);
 }
 
 TEST_F(RedTeam, AVerifiedTargetCanThenBeTested) {

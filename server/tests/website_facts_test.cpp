@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "areas/quen/facts_form.h"
 #include "website/facts_extractor.h"
 #include "website/hours_text.h"
 #include "website/html_text.h"
@@ -317,6 +319,35 @@ TEST(WebsiteFacts, CutsNeverSplitACharacter) {
       extract_facts(about + "\n" + std::string("\xFF\xFE broken bytes here too."));
   EXPECT_NO_THROW(to_json(facts).dump());
   EXPECT_LE(facts.about.size(), 300u);
+}
+
+// A page may hold characters no visitor sees; the draft mustn't, or the owner couldn't save it.
+TEST(WebsiteFacts, HiddenControlsNeverReachTheDraft) {
+  struct Case {
+    const char* name;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"NUL", std::string("Drain\0 clear-out - $180", 23)},
+      {"escape and DEL", "Drain\x1b clear-out\x7f - $180"},
+      {"C1 control", "Drain\xC2\x9B clear-out - $180"},
+      {"reordering marks",
+       "\xE2\x80\xAE"
+       "Drain\xE2\x81\xA6 clear-out\xE2\x80\x8F\xD8\x9C - $180"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DraftFacts facts = extract_facts("Our services\n" + c.line + "\n");
+    ASSERT_EQ(facts.offerings.size(), 1u);
+    EXPECT_EQ(facts.offerings[0].name, "Drain clear-out");
+    EXPECT_EQ(facts.offerings[0].price, "$180");
+    EXPECT_TRUE(std::holds_alternative<nlohmann::json>(areas::quen::read_facts(to_json(facts))));
+  }
+  const auto lines = text_lines(
+      "one\xC2\x85two\xE2\x80\xA8three\xE2\x80\xA9"
+      "four");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3].text, "four");
 }
 
 struct HoursCase {

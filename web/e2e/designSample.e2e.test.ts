@@ -105,7 +105,7 @@ describe('post cards and design pages in Chromium', () => {
     card = post.card;
 
     outDir = await buildConsole(apiUrl, 'e2e/designSample/index.html');
-    site = await serveConsole(outDir);
+    site = await serveConsole(outDir, inject('spareConsolePort'));
     browser = await launchBrowser({ colorScheme: 'light' });
     await browser.page.setViewportSize({ width: 1366, height: 900 });
     browser.page.on('request', (request) => requests.push(request.url()));

@@ -12,16 +12,35 @@ const API_BINARY = process.env.ZAVO_API_BIN ?? join(REPO_ROOT, 'build/server/zav
 const CHROMIUM = '/usr/bin/chromium';
 
 /** Asks the kernel for a loopback port that is free right now. */
-export function freePort(): Promise<number> {
-  return new Promise((resolvePort, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      const port = typeof address === 'object' && address ? address.port : 0;
-      probe.close(() => resolvePort(port));
-    });
-  });
+export async function freePort(): Promise<number> {
+  const [port] = await freePorts(1);
+  return port;
+}
+
+/** Asks for `count` different free loopback ports, holding each until all are found. */
+export async function freePorts(count: number): Promise<number[]> {
+  const probes = Array.from({ length: count }, () => createServer());
+  try {
+    return await Promise.all(
+      probes.map(
+        (probe) =>
+          new Promise<number>((resolvePort, reject) => {
+            probe.once('error', reject);
+            probe.listen(0, '127.0.0.1', () => {
+              const address = probe.address();
+              resolvePort(typeof address === 'object' && address ? address.port : 0);
+            });
+          }),
+      ),
+    );
+  } finally {
+    await Promise.all(probes.map((probe) => new Promise((closed) => probe.close(closed))));
+  }
+}
+
+/** The origin of a console served on this loopback port (see serveConsole). */
+export function consoleOrigin(port: number): string {
+  return `http://127.0.0.1:${port}`;
 }
 
 export interface ApiServer {
@@ -31,14 +50,18 @@ export interface ApiServer {
   stop: () => Promise<void>;
 }
 
-/** Starts the local API server on a free port with a fresh data folder and waits until it answers. */
-export async function startApiServer(extraArgs: string[] = []): Promise<ApiServer> {
+/**
+ * Starts the local API server on a free port with a fresh data folder and waits until it answers.
+ * Only pages from `consoleOrigins` may call it from a browser; pick the console's port first.
+ */
+export async function startApiServer(extraArgs: string[] = [], consoleOrigins: string[] = []): Promise<ApiServer> {
   if (!existsSync(API_BINARY)) {
     throw new Error(`The local API server is not built (${API_BINARY}); run make build first.`);
   }
   const port = await freePort();
   const dataDir = mkdtempSync(join(tmpdir(), 'zavo-e2e-data-'));
-  const child = spawn(API_BINARY, ['--port', String(port), '--data', dataDir, ...extraArgs], {
+  const origins = consoleOrigins.flatMap((origin) => ['--console-origin', origin]);
+  const child = spawn(API_BINARY, ['--port', String(port), '--data', dataDir, ...origins, ...extraArgs], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
@@ -114,9 +137,9 @@ export interface ConsoleSite {
   stop: () => Promise<void>;
 }
 
-/** Serves a console build on a free loopback port. */
-export async function serveConsole(outDir: string): Promise<ConsoleSite> {
-  const port = await freePort();
+/** Serves a console build on a loopback port, at consoleOrigin(port); a free one unless given. */
+export async function serveConsole(outDir: string, chosenPort?: number): Promise<ConsoleSite> {
+  const port = chosenPort ?? (await freePort());
   const server: PreviewServer = await preview({
     root: WEB_ROOT,
     configFile: join(WEB_ROOT, 'vite.config.ts'),
@@ -124,7 +147,7 @@ export async function serveConsole(outDir: string): Promise<ConsoleSite> {
     build: { outDir },
     preview: { host: '127.0.0.1', port, strictPort: true, open: false },
   });
-  return { url: `http://127.0.0.1:${port}`, stop: () => server.close() };
+  return { url: consoleOrigin(port), stop: () => server.close() };
 }
 
 export interface Browser {
@@ -175,11 +198,12 @@ export interface OwnConsole {
 
 /** A local API server and a console built for it, for tests that change the demo data as they go. */
 export async function ownConsole(extraArgs: string[] = []): Promise<OwnConsole> {
-  const api = await startApiServer(extraArgs);
+  const consolePort = await freePort();
+  const api = await startApiServer(extraArgs, [consoleOrigin(consolePort)]);
   let outDir: string | undefined;
   try {
     outDir = await buildConsole(api.url);
-    const site = await serveConsole(outDir);
+    const site = await serveConsole(outDir, consolePort);
     const built = outDir;
     return {
       api,

@@ -14,7 +14,7 @@ let page: Page;
 const servers: ApiServer[] = [];
 
 async function openAgainst(extraArgs: string[], hash = ''): Promise<void> {
-  const server = await startApiServer(extraArgs);
+  const server = await startApiServer(extraArgs, [inject('consoleUrl')]);
   servers.push(server);
   const runApi = inject('apiUrl');
   await page.route(`${runApi}/**`, (route) => route.continue({ url: server.url + route.request().url().slice(runApi.length) }));

@@ -9,11 +9,25 @@ afterEach(async () => {
   browser = undefined;
 });
 
-/** Opens the console and waits until its service worker is active. */
+/**
+ * Opens the console and waits until its service worker has finished activating. `ready` already
+ * resolves while the worker is still activating, and a push delivered then is dropped.
+ */
 async function openWithWorker(page: Page): Promise<void> {
   await page.goto(inject('consoleUrl'));
   await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
+    const registration = await navigator.serviceWorker.ready;
+    const worker = registration.active;
+    if (!worker || worker.state === 'activated') return;
+    await new Promise<void>((resolve) => {
+      const settle = () => {
+        if (worker.state !== 'activated') return;
+        worker.removeEventListener('statechange', settle);
+        resolve();
+      };
+      worker.addEventListener('statechange', settle);
+      settle();
+    });
   });
 }
 

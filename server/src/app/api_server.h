@@ -52,6 +52,7 @@ class ApiServer {
   bool is_running() const { return server_->is_running(); }
 
   const auth::TokenService& tokens() const { return tokens_; }
+  const http::Router& router() const { return *router_; }
 
  private:
   ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> store, std::string key);

@@ -1,6 +1,9 @@
 #include "app/command_line.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 
@@ -69,6 +72,23 @@ std::optional<std::string> payment_address(std::string_view text) {
   return *origin + std::string(path);
 }
 
+// Whether only this machine can reach an address bound to `host`: 127.0.0.0/8, ::1 or localhost.
+bool is_loopback_host(const std::string& host) {
+  if (host == "localhost") {
+    return true;
+  }
+  std::array<unsigned char, 16> address{};
+  if (::inet_pton(AF_INET, host.c_str(), address.data()) == 1) {
+    return address[0] == 127;
+  }
+  const std::string bare = host.size() > 2 && host.front() == '[' && host.back() == ']'
+                               ? host.substr(1, host.size() - 2)
+                               : host;
+  static constexpr std::array<unsigned char, 16> kIpv6Loopback = {0, 0, 0, 0, 0, 0, 0, 0,
+                                                                  0, 0, 0, 0, 0, 0, 0, 1};
+  return ::inet_pton(AF_INET6, bare.c_str(), address.data()) == 1 && address == kIpv6Loopback;
+}
+
 // A mailto: address or an https address, as push services take a contact; at most 200
 // characters and no spaces.
 bool is_push_contact(std::string_view text) {
@@ -115,7 +135,8 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
     if (name != "--port" && name != "--bind" && name != "--data" && name != "--auth-url" &&
         name != "--font-dir" && name != "--phone-provider-url" && name != "--speech-program" &&
         name != "--dns-server" && name != "--payment-api-url" && name != "--ai-url" &&
-        name != "--ai-model" && name != "--ai-routing" && name != "--push-contact") {
+        name != "--ai-model" && name != "--ai-routing" && name != "--push-contact" &&
+        name != "--console-origin") {
       return CommandLineProblem{"Unknown option " + std::string(name) + "."};
     }
     if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
@@ -136,6 +157,14 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
             "The option --auth-url needs an http or https address without a path."};
       }
       line.auth_url = std::move(*address);
+    } else if (name == "--console-origin") {
+      auto address = origin_address(value);
+      if (!address) {
+        return CommandLineProblem{
+            "The option --console-origin needs an origin: http or https, a host and perhaps a "
+            "port, such as http://127.0.0.1:4173."};
+      }
+      line.console_origins.push_back(std::move(*address));
     } else if (name == "--bind") {
       line.bind = std::string(value);
     } else if (name == "--font-dir") {
@@ -186,6 +215,13 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
       line.data = std::filesystem::path(value);
     }
   }
+  if (line.dev_sign_in && !is_loopback_host(line.bind)) {
+    return CommandLineProblem{
+        "Development sign-in lets anyone in as a demo account, so it is "
+        "offered only on a loopback address. Pass --no-dev-sign-in to "
+        "listen on " +
+        line.bind + "."};
+  }
   return line;
 }
 
@@ -194,9 +230,15 @@ std::string usage_text() {
          "The local ZAVO ONE API server, answering the console with demo data.\n"
          "\n"
          "  --port N       port to listen on (default 8000)\n"
-         "  --bind HOST    address to listen on (default 127.0.0.1)\n"
+         "  --bind HOST    address to listen on (default 127.0.0.1); any other than loopback\n"
+         "                 needs --no-dev-sign-in\n"
          "  --data DIR     data folder for the database and the token key (default ./.data)\n"
          "  --reset-demo   start again from fresh demo data\n"
+         "  --console-origin ORIGIN  an origin the web console is served from, such as\n"
+         "                 http://127.0.0.1:4173; repeat for each. Only the console may call\n"
+         "                 the API from a browser (default: http://127.0.0.1 and\n"
+         "                 http://localhost on ports 4173 and 5173; the desktop shell's own\n"
+         "                 origins always)\n"
          "  --no-dev-sign-in  no development sign-in with demo accounts (and no /dev/ routes)\n"
          "  --no-auth      no stand-in for the authentication service under /auth/v1/\n"
          "  --no-self-signup  only people an admin has given access can sign in\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "settings/font_folder.h"
 
@@ -19,6 +20,8 @@ struct CommandLine {
   bool dev_sign_in = true;
   bool auth_stand_in = true;
   bool self_signup = true;
+  // The web origins the console is served from; empty: the settings' default.
+  std::vector<std::string> console_origins;
   // Where browsers reach the stand-in, when not at this server's own address.
   std::string auth_url;
   std::filesystem::path font_dir = settings::bundled_font_folder();
@@ -42,7 +45,8 @@ struct CommandLineProblem {
   std::string message;
 };
 
-// The arguments after the program's name.
+// The arguments after the program's name. Development sign-in is refused on an address other
+// than loopback, where anyone who can reach the server could sign in as a demo account.
 std::variant<CommandLine, CommandLineProblem> parse_command_line(
     std::span<const std::string_view> arguments);
 

@@ -1,41 +1,21 @@
 #include "auth/identify.h"
 
+#include "auth/sign_in_token.h"
+
 namespace zavo::auth {
-namespace {
-
-constexpr std::string_view kSignInEnded = "Your sign-in has ended. Sign in again to carry on.";
-
-std::optional<std::string_view> bearer_token(const std::optional<std::string>& header) {
-  constexpr std::string_view kPrefix = "Bearer ";
-  if (!header || header->size() <= kPrefix.size() ||
-      std::string_view(*header).substr(0, kPrefix.size()) != kPrefix) {
-    return std::nullopt;
-  }
-  return std::string_view(*header).substr(kPrefix.size());
-}
-
-}  // namespace
 
 std::variant<Caller, Refusal> identify(store::Connection& db, const IdentifyContext& context,
                                        const CallerHeaders& headers, Access access,
                                        store::TimePoint now) {
-  const auto token = bearer_token(headers.authorization);
-  if (!token) {
-    return Refusal{401, "Sign in first."};
+  const auto sign_in =
+      read_sign_in(context.tokens, context.development_sign_in, headers.authorization, now);
+  if (const auto* problem = std::get_if<SignInProblem>(&sign_in)) {
+    return Refusal{401, std::string(sentence_for(*problem))};
   }
-  const auto verified = context.tokens.verify(*token, now);
-  if (!std::holds_alternative<Claims>(verified)) {
-    return Refusal{401, std::string(kSignInEnded)};
-  }
-  const auto& claims = std::get<Claims>(verified);
-  // The authentication service's tokens count only after 2-step sign-in.
-  if (claims.development ? !context.development_sign_in : claims.assurance_level != "aal2") {
-    return Refusal{401,
-                   claims.development ? std::string(kSignInEnded) : "Finish 2-step sign-in first."};
-  }
+  const auto& claims = std::get<Claims>(sign_in);
   // The service's tokens end with their sign-in session (sign-out, a reused refresh token).
   if (!claims.development && (!context.session_check || !context.session_check(db, claims))) {
-    return Refusal{401, std::string(kSignInEnded)};
+    return Refusal{401, std::string(sentence_for(SignInProblem::ended))};
   }
 
   Caller caller;

@@ -1,10 +1,12 @@
+#include "auth/token.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
 #include <array>
 
-#include "auth/token.h"
+#include "store/outside_json.h"
 
 namespace zavo::auth {
 namespace {
@@ -62,7 +64,7 @@ std::variant<Claims, TokenProblem> TokenService::verify(std::string_view token,
   }
   // Only HS256 is accepted: a token that names another algorithm (or "none") is refused
   // before its signature is looked at.
-  const auto header_json = nlohmann::json::parse(*header, nullptr, false);
+  const auto header_json = store::parse_outside_json(*header);
   if (!header_json.is_object() || !header_json.contains("alg") || header_json["alg"] != "HS256") {
     return TokenProblem::malformed;
   }
@@ -71,7 +73,7 @@ std::variant<Claims, TokenProblem> TokenService::verify(std::string_view token,
       CRYPTO_memcmp(signature->data(), expected.data(), expected.size()) != 0) {
     return TokenProblem::bad_signature;
   }
-  const auto body = nlohmann::json::parse(*payload, nullptr, false);
+  const auto body = store::parse_outside_json(*payload);
   if (!body.is_object() || !body.contains("sub") || !body["sub"].is_string() ||
       !body.contains("exp") || !body["exp"].is_number_integer()) {
     return TokenProblem::malformed;

@@ -1,18 +1,17 @@
 #include "auth_service/caller_session.h"
 
+#include "auth/sign_in_token.h"
 #include "auth_service/auth_replies.h"
 
 namespace zavo::auth_service {
 
 std::variant<SignedIn, http::Reply> signed_in_caller(const http::Call& call, store::TimePoint now) {
-  constexpr std::string_view kPrefix = "Bearer ";
-  const auto header = call.header("Authorization");
-  if (!header || header->size() <= kPrefix.size() ||
-      header->compare(0, kPrefix.size(), kPrefix) != 0) {
+  const auto header = call.request.header("Authorization");
+  const auto token = auth::bearer_token(header);
+  if (!token) {
     return auth_error(401, "no_authorization", "This call needs a signed-in user.");
   }
-  const auto verified =
-      call.app.tokens.verify(std::string_view(*header).substr(kPrefix.size()), now);
+  const auto verified = call.app.tokens.verify(*token, now);
   const auto* claims = std::get_if<auth::Claims>(&verified);
   if (claims == nullptr || claims->development || claims->session_id.empty()) {
     return auth_error(403, "bad_jwt", "The sign-in token is not valid or has expired.");

@@ -30,8 +30,8 @@ Reply no_such_factor() {
 Reply enrol(Call& call, const SignedIn& caller, const store::SecretBox& box, store::TimePoint now) {
   http::BodyFields fields(call.body);
   const std::string type = fields.text("factor_type").value_or("");
-  const std::string name = http::trim(fields.text("friendly_name").value_or(""));
-  const std::string issuer = http::trim(fields.text("issuer").value_or(std::string(kIssuer)));
+  const std::string name = fields.line("friendly_name", "The app's name").value_or("");
+  const std::string issuer = fields.line("issuer", "The issuer").value_or(std::string(kIssuer));
   if (fields.problem()) {
     return *fields.problem();
   }

@@ -87,7 +87,7 @@ void authorize(http::Call& call, net::Response& response) {
     return;
   }
   const std::string redirect_to = request.value("redirect_to");
-  if (!is_allowed_redirect(redirect_to)) {
+  if (!is_allowed_redirect(call.app.settings.console_origins, redirect_to)) {
     send_page(response, 400,
               problem_page("This sign-in cannot go back to that address: it is not one of "
                            "ZAVO ONE's own."));

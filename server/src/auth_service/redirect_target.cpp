@@ -3,15 +3,21 @@
 #include "http/cors.h"
 
 namespace zavo::auth_service {
+namespace {
 
-bool is_allowed_redirect(std::string_view target) {
+// Where the desktop shell waits for the browser to come back from Google (its LOOPBACK_PORT).
+constexpr std::string_view kShellReceiver = "http://127.0.0.1:47801";
+
+}  // namespace
+
+bool is_allowed_redirect(std::span<const std::string> console_origins, std::string_view target) {
   const auto scheme_end = target.find("://");
   if (scheme_end == std::string_view::npos) {
     return false;
   }
   const auto path_start = target.find('/', scheme_end + 3);
   const std::string_view origin = target.substr(0, path_start);
-  if (!http::is_console_origin(origin)) {
+  if (origin != kShellReceiver && !http::is_console_origin(console_origins, origin)) {
     return false;
   }
   if (path_start == std::string_view::npos) {

@@ -35,7 +35,9 @@ struct Call {
   // How many writes had committed before this call's transaction began (see Store::generation).
   std::uint64_t generation = 0;
   auth::Caller caller;
-  nlohmann::json body;
+  // The parsed request body, owned by whoever runs the call; never copied, since a copy of a
+  // deeply nested value recurses once per level.
+  const nlohmann::json& body;
   // Ties the request's audit events together ("ref" in the activity log).
   std::string request_id;
   // The bracketed parts of the route's pattern; [0] is the whole path.

@@ -1,40 +1,20 @@
 #include "http/cors.h"
 
-#include <array>
-#include <string>
+#include <algorithm>
+
+#include "net/message.h"
 
 namespace zavo::http {
-namespace {
 
-bool is_port(std::string_view text) {
-  if (text.empty() || text.size() > 5 || text.front() == '0') {
-    return false;
-  }
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  return std::stoi(std::string(text)) <= 65535;
+bool is_web_console_origin(std::span<const std::string> web_origins, std::string_view origin) {
+  return std::any_of(web_origins.begin(), web_origins.end(), [origin](const std::string& known) {
+    return net::equals_ignoring_case(known, origin);
+  });
 }
 
-}  // namespace
-
-bool is_console_origin(std::string_view origin) {
-  if (origin == "appshell://localhost" || origin == "https://appshell.localhost") {
-    return true;
-  }
-  for (const std::string_view host :
-       std::array<std::string_view, 3>{"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-    if (origin.substr(0, host.size()) != host) {
-      continue;
-    }
-    const std::string_view rest = origin.substr(host.size());
-    if (rest.empty() || (rest.front() == ':' && is_port(rest.substr(1)))) {
-      return true;
-    }
-  }
-  return false;
+bool is_console_origin(std::span<const std::string> web_origins, std::string_view origin) {
+  return origin == "appshell://localhost" || origin == "https://appshell.localhost" ||
+         is_web_console_origin(web_origins, origin);
 }
 
 }  // namespace zavo::http

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace zavo::http {
 
-// The console's origins: the desktop shell's app origin and the loopback origins the web build is
-// served from (any port).
-bool is_console_origin(std::string_view origin);
+// Whether `origin` is one of `web_origins`, the addresses the console is served from. Origins
+// compare without case (only scheme and host have letters).
+bool is_web_console_origin(std::span<const std::string> web_origins, std::string_view origin);
+
+// The console's origins: the desktop shell's app origins and `web_origins`.
+bool is_console_origin(std::span<const std::string> web_origins, std::string_view origin);
 
 inline constexpr std::string_view kAllowedMethods = "GET, POST, PUT, DELETE, OPTIONS";
 inline constexpr std::string_view kAllowedHeaders =

@@ -1,12 +1,17 @@
 #include "http/json_body.h"
 
+#include "store/outside_json.h"
+
 namespace zavo::http {
 
 std::variant<nlohmann::json, Reply> parse_json_object(std::string_view text) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     return nlohmann::json::object();
   }
-  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (store::nests_deeper_than(text, store::kMaxJsonDepth)) {
+    return Reply::fail(400, "That request could not be read: it is nested too deeply.");
+  }
+  auto parsed = store::parse_outside_json(text);
   if (parsed.is_discarded()) {
     return Reply::fail(400, "That request could not be read: it is not valid JSON.");
   }
@@ -46,21 +51,49 @@ std::optional<bool> BodyFields::boolean(std::string_view key) {
   return found->get<bool>();
 }
 
-std::string BodyFields::required_text(std::string_view key, std::string_view label, std::size_t min,
-                                      std::size_t max) {
-  const auto value = text(key);
-  const std::string trimmed = value ? trim(*value) : std::string();
-  const std::size_t length = character_count(trimmed);
-  if (problem_) {
-    return trimmed;
-  }
+void BodyFields::check_length(std::string_view label, std::size_t length, std::size_t min,
+                              std::size_t max) {
   if (length < min) {
     note(std::string(label) +
          (min <= 1 ? " is missing." : " needs at least " + std::to_string(min) + " characters."));
   } else if (length > max) {
     note(std::string(label) + " can be at most " + std::to_string(max) + " characters.");
   }
-  return trimmed;
+}
+
+std::optional<std::string> BodyFields::kept_text(std::string_view key, std::string_view label,
+                                                 Lines lines) {
+  const auto value = text(key);
+  if (!value) {
+    return std::nullopt;
+  }
+  auto kept = field_text(*value, lines);
+  if (!kept) {
+    note(field_text_refusal(label, lines));
+  }
+  return kept;
+}
+
+std::optional<std::string> BodyFields::line(std::string_view key, std::string_view label) {
+  return kept_text(key, label, Lines::one);
+}
+
+std::string BodyFields::required_text(std::string_view key, std::string_view label, std::size_t min,
+                                      std::size_t max) {
+  const std::string kept = kept_text(key, label, Lines::one).value_or("");
+  if (!problem_) {
+    check_length(label, character_count(kept), min, max);
+  }
+  return kept;
+}
+
+std::string BodyFields::required_paragraphs(std::string_view key, std::string_view label,
+                                            std::size_t min, std::size_t max) {
+  const std::string kept = kept_text(key, label, Lines::several).value_or("");
+  if (!problem_) {
+    check_length(label, character_count(kept), min, max);
+  }
+  return kept;
 }
 
 std::string trim(std::string_view text) {

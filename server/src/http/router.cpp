@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "auth/sign_in_token.h"
 #include "http/cors.h"
 #include "http/json_body.h"
 #include "http/own_base_url.h"
@@ -15,9 +16,10 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-void allow_console_origin(const net::Request& request, net::Response& response) {
+void allow_console_origin(std::span<const std::string> console_origins, const net::Request& request,
+                          net::Response& response) {
   const auto origin = request.header("Origin");
-  if (origin && is_console_origin(*origin) &&
+  if (origin && is_console_origin(console_origins, *origin) &&
       !response.headers.has("Access-Control-Allow-Origin")) {
     response.headers.set("Access-Control-Allow-Origin", std::string(*origin));
     response.headers.set("Vary", "Origin");
@@ -118,7 +120,7 @@ bool Router::names_this_server(const net::Request& request) const {
 void Router::add(const std::string& method, const std::string& pattern, Route route) {
   auto& routes = methods_[method];
   if (is_pattern(pattern)) {
-    routes.patterns.push_back({std::regex(pattern), std::move(route)});
+    routes.patterns.push_back({std::regex(pattern), pattern, std::move(route)});
   } else {
     routes.exact.insert_or_assign(pattern, std::move(route));
   }
@@ -178,14 +180,39 @@ void Router::put_raw(const std::string& pattern, auth::Access access, RawBody bo
   add("PUT", pattern, std::move(route));
 }
 
+std::vector<Router::Listed> Router::listing() const {
+  std::vector<Listed> listed;
+  const auto reads_json = [](const Route& route) {
+    return !route.raw && !route.plain && !route.page;
+  };
+  for (const auto& [method, routes] : methods_) {
+    for (const auto& [path, route] : routes.exact) {
+      listed.push_back({method, path, reads_json(route)});
+    }
+    for (const auto& [pattern, source, route] : routes.patterns) {
+      listed.push_back({method, source, reads_json(route)});
+    }
+  }
+  return listed;
+}
+
 net::BodyAllowance Router::body_allowance(const net::Request& head) const {
   net::Response cors;
-  allow_console_origin(head, cors);
+  allow_console_origin(app_.settings.console_origins, head, cors);
   net::BodyAllowance allowance{kMaxJsonBody, net::refusals::too_large, cors.headers};
   std::vector<std::string> matches;
   if (const Route* route = find(head, matches); route && route->raw) {
     allowance.max_bytes = route->raw->max_bytes;
     allowance.too_large = {413, route->raw->too_large};
+    // A large body is not worth receiving for a caller who is not signed in. Only what the token
+    // alone tells is checked here; the handler checks the rest as for any call.
+    if (route->access != auth::Access::open) {
+      const auto sign_in = auth::read_sign_in(app_.tokens, app_.settings.development_sign_in,
+                                              head.header("Authorization"), store::now());
+      if (const auto* problem = std::get_if<auth::SignInProblem>(&sign_in)) {
+        allowance.refused_at_head = net::Refusal{401, auth::sentence_for(*problem)};
+      }
+    }
   }
   return allowance;
 }
@@ -201,7 +228,7 @@ const Router::Route* Router::find(const net::Request& request,
     matches = {request.path};
     return &exact->second;
   }
-  for (const auto& [pattern, route] : routes->second.patterns) {
+  for (const auto& [pattern, source, route] : routes->second.patterns) {
     std::smatch found;
     if (std::regex_match(request.path, found, pattern)) {
       matches.assign(found.begin(), found.end());
@@ -213,7 +240,7 @@ const Router::Route* Router::find(const net::Request& request,
 
 void Router::answer(const net::Request& request, net::Response& response) const {
   const auto started = SteadyClock::now();
-  allow_console_origin(request, response);
+  allow_console_origin(app_.settings.console_origins, request, response);
   try {
     std::vector<std::string> matches;
     if (!names_this_server(request)) {
@@ -226,7 +253,8 @@ void Router::answer(const net::Request& request, net::Response& response) const 
       write_reply(response, Reply::fail(404, default_message(404)));
     }
   } catch (const std::exception& failure) {
-    log_("error while answering " + request.method + " " + request.path + ": " + failure.what());
+    log_("error while answering " + log_text(request.method) + " " + log_text(request.path) + ": " +
+         log_text(failure.what()));
     write_reply(response, Reply::fail(500, default_message(500)));
   }
   log_(format_request_line(
@@ -244,8 +272,8 @@ void Router::run(const Route& route, const net::Request& request, net::Response&
     auto writer = app_.store.writer();
     const auto generation = app_.store.generation();
     store::Transaction transaction(*writer);
-    Call call{request,           app_, *writer, generation, {}, nlohmann::json::object(), {},
-              std::move(matches)};
+    const nlohmann::json no_body = nlohmann::json::object();
+    Call call{request, app_, *writer, generation, {}, no_body, {}, std::move(matches)};
     route.page(call, response);
     transaction.commit();
     return;

@@ -111,10 +111,20 @@ class Router {
   void post_raw(const std::string& pattern, auth::Access access, RawBody body, Handler handler);
   void put_raw(const std::string& pattern, auth::Access access, RawBody body, Handler handler);
 
+  // Every registered route, for checks that must cover them all.
+  struct Listed {
+    std::string method;
+    std::string pattern;
+    // The router reads its body as JSON before the handler runs.
+    bool reads_json = false;
+  };
+  std::vector<Listed> listing() const;
+
   // The HTTP server's handler. Safe to call from many threads once registration is done.
   void answer(const net::Request& request, net::Response& response) const;
-  // For the HTTP server, from a request's head: how large a body its route takes. Its refusal
-  // carries CORS like every reply, so the console can read the sentence.
+  // For the HTTP server, from a request's head: how large a body its route takes, and for a large
+  // body that needs a signed-in caller, a refusal when the token already shows there is none. Its
+  // refusal carries CORS like every reply, so the console can read the sentence.
   net::BodyAllowance body_allowance(const net::Request& head) const;
 
  private:
@@ -129,6 +139,7 @@ class Router {
   };
   struct PatternRoute {
     std::regex pattern;
+    std::string source;
     Route route;
   };
   struct MethodRoutes {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "net/body_budget.h"
 #include "net/limits.h"
 #include "net/request_parser.h"
 #include "net/socket_io.h"
@@ -29,12 +30,13 @@ enum class AfterWrite { next_request, resume_request, close };
 // One client connection: its socket, both ends, the request being read and the reply being
 // written.
 struct Connection {
-  Connection(ConnectionId connection_id, Accepted accepted, const Limits& limits)
+  Connection(ConnectionId connection_id, Accepted accepted, const Limits& limits,
+             BodyBudget& budget)
       : id(connection_id),
         socket(std::move(accepted.socket)),
         remote(std::move(accepted.remote)),
         local(std::move(accepted.local)),
-        parser(limits) {}
+        parser(limits, &budget) {}
 
   ConnectionId id;
   UniqueFd socket;

@@ -38,6 +38,16 @@ TxtLookupFailed unreadable() {
   return {"DNS gave an answer that couldn't be read."};
 }
 
+TxtLookupFailed not_this_reply() {
+  return {"DNS answered a question other than the one asked."};
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 // A TXT record's character-strings (each a length byte and that many bytes) joined into one.
 std::optional<std::string> joined_strings(std::span<const unsigned char> data) {
   std::string text;
@@ -53,31 +63,63 @@ std::optional<std::string> joined_strings(std::span<const unsigned char> data) {
   return text;
 }
 
-TxtLookup read_answer(std::span<const unsigned char> answer) {
-  ns_msg message{};
-  if (ns_initparse(answer.data(), static_cast<int>(answer.size()), &message) != 0) {
-    return unreadable();
-  }
-  TxtRecords records;
+// One record of the answer section, its names spelt out as the resolver library writes them.
+struct AnswerRecord {
+  std::string owner;
+  ns_type type;
+  std::span<const unsigned char> data;
+  // For an alias (CNAME): the name it points to.
+  std::string alias_of;
+};
+
+std::optional<std::vector<AnswerRecord>> answer_records(ns_msg& message) {
+  std::vector<AnswerRecord> records;
   for (int i = 0; i < ns_msg_count(message, ns_s_an); ++i) {
     ns_rr record{};
     if (ns_parserr(&message, ns_s_an, i, &record) != 0) {
-      return unreadable();
+      return std::nullopt;
     }
-    // An answer may lead through an alias (CNAME) first; only the TXT records count.
-    if (ns_rr_type(record) != ns_t_txt || ns_rr_class(record) != ns_c_in) {
+    if (ns_rr_class(record) != ns_c_in) {
       continue;
     }
-    auto text = joined_strings({ns_rr_rdata(record), ns_rr_rdlen(record)});
-    if (!text) {
-      return unreadable();
+    AnswerRecord read{ns_rr_name(record),
+                      ns_rr_type(record),
+                      {ns_rr_rdata(record), static_cast<std::size_t>(ns_rr_rdlen(record))},
+                      ""};
+    if (read.type == ns_t_cname) {
+      std::array<char, NS_MAXDNAME> target{};
+      if (ns_name_uncompress(ns_msg_base(message), ns_msg_end(message), ns_rr_rdata(record),
+                             target.data(), target.size()) != ns_rr_rdlen(record)) {
+        return std::nullopt;
+      }
+      read.alias_of = target.data();
     }
-    records.push_back(std::move(*text));
-  }
-  if (records.empty()) {
-    return TxtNotFound{};
+    records.push_back(std::move(read));
   }
   return records;
+}
+
+// The name `name` ends at after the answer's aliases; each alias is followed once at most, so a
+// loop of them ends too.
+std::string_view alias_end(const std::vector<AnswerRecord>& records, std::string_view name) {
+  for (std::size_t step = 0; step < records.size(); ++step) {
+    const auto alias = std::find_if(records.begin(), records.end(), [&](const AnswerRecord& r) {
+      return r.type == ns_t_cname && same_name(r.owner, name);
+    });
+    if (alias == records.end()) {
+      break;
+    }
+    name = alias->alias_of;
+  }
+  return name;
+}
+
+// The reply's one question is the TXT records of `name`.
+bool asks_for(ns_msg& message, std::string_view name) {
+  ns_rr question{};
+  return ns_msg_count(message, ns_s_qd) == 1 && ns_parserr(&message, ns_s_qd, 0, &question) == 0 &&
+         ns_rr_type(question) == ns_t_txt && ns_rr_class(question) == ns_c_in &&
+         same_name(ns_rr_name(question), name);
 }
 
 // A resolver state of this lookup's own, so that lookups on several threads share nothing.
@@ -106,17 +148,24 @@ class Resolver {
   bool ready_;
 };
 
-// Asks one given server over UDP, rather than rewriting the resolver's server list (which keeps
-// parts of it in private, separately allocated state). The query itself is the resolver's.
-TxtLookup ask_server(Resolver& resolver, const std::string& name, const sockaddr_in& server,
-                     std::chrono::milliseconds timeout) {
-  std::array<unsigned char, NS_PACKETSZ> query{};
-  const int query_length =
+std::uint16_t query_id(std::span<const unsigned char> query) {
+  return static_cast<std::uint16_t>((query[0] << 8) | query[1]);
+}
+
+// A query for the TXT records of `name`, as the resolver makes one; empty when it can't.
+std::vector<unsigned char> make_query(Resolver& resolver, const std::string& name) {
+  std::vector<unsigned char> query(NS_PACKETSZ);
+  const int length =
       res_nmkquery(resolver.state(), ns_o_query, name.c_str(), ns_c_in, ns_t_txt, nullptr, 0,
                    nullptr, query.data(), static_cast<int>(query.size()));
-  if (query_length < NS_HFIXEDSZ) {
-    return TxtLookupFailed{"That isn't a name DNS can look up."};
-  }
+  query.resize(length < NS_HFIXEDSZ ? 0 : static_cast<std::size_t>(length));
+  return query;
+}
+
+// Asks one given server over UDP, rather than rewriting the resolver's server list (which keeps
+// parts of it in private, separately allocated state).
+TxtLookup ask_server(std::span<const unsigned char> query, const std::string& name,
+                     const sockaddr_in& server, std::chrono::milliseconds timeout) {
   const UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   if (!socket) {
     return TxtLookupFailed{"DNS couldn't be asked."};
@@ -129,8 +178,7 @@ TxtLookup ask_server(Resolver& resolver, const std::string& name, const sockaddr
   const auto per_try = std::max<std::chrono::milliseconds>(timeout / kTries, 1ms);
   std::vector<unsigned char> answer(kAnswerBytes);
   for (int attempt = 0; attempt < kTries; ++attempt) {
-    if (::send(socket_fd, query.data(), static_cast<std::size_t>(query_length), 0) !=
-        query_length) {
+    if (::send(socket_fd, query.data(), query.size(), 0) != static_cast<ssize_t>(query.size())) {
       return TxtLookupFailed{"DNS couldn't be asked."};
     }
     const auto deadline = std::chrono::steady_clock::now() + per_try;
@@ -145,23 +193,32 @@ TxtLookup ask_server(Resolver& resolver, const std::string& name, const sockaddr
         continue;
       }
       const ssize_t got = ::recv(socket_fd, answer.data(), answer.size(), 0);
-      // Only the answer to this question: same id, marked as an answer.
-      if (got < NS_HFIXEDSZ || answer[0] != query[0] || answer[1] != query[1] ||
-          (answer[2] & 0x80) == 0) {
+      // A stray datagram with another id is no answer yet; keep waiting for this one's.
+      if (got < NS_HFIXEDSZ || answer[0] != query[0] || answer[1] != query[1]) {
         continue;
       }
-      switch (answer[3] & 0x0f) {
-        case ns_r_noerror:
-          return read_answer(
-              std::span<const unsigned char>(answer).first(static_cast<std::size_t>(got)));
-        case ns_r_nxdomain:
-          return TxtNotFound{};
-        default:
-          return TxtLookupFailed{"DNS refused to answer."};
-      }
+      return read_txt_reply(
+          std::span<const unsigned char>(answer).first(static_cast<std::size_t>(got)),
+          query_id(query), name);
     }
   }
   return TxtLookupFailed{"DNS didn't answer in time."};
+}
+
+// Asks the servers of /etc/resolv.conf; the resolver retries, and fetches a cut-short answer
+// again over TCP.
+TxtLookup ask_system(Resolver& resolver, std::span<const unsigned char> query,
+                     const std::string& name, std::chrono::milliseconds timeout) {
+  resolver.bound_time(timeout);
+  std::vector<unsigned char> answer(kAnswerBytes);
+  const int length = res_nsend(resolver.state(), query.data(), static_cast<int>(query.size()),
+                               answer.data(), static_cast<int>(answer.size()));
+  if (length < 0) {
+    return TxtLookupFailed{"DNS didn't answer in time."};
+  }
+  return read_txt_reply(
+      std::span<const unsigned char>(answer).first(std::min<std::size_t>(length, answer.size())),
+      query_id(query), name);
 }
 
 }  // namespace
@@ -229,26 +286,56 @@ TxtLookup lookup_txt(std::string_view name, std::string_view nameserver,
     return TxtLookupFailed{"The system's DNS settings couldn't be read."};
   }
   const std::string query_name(name);
-  if (server) {
-    return ask_server(resolver, query_name, *server, timeout);
+  const auto query = make_query(resolver, query_name);
+  if (query.empty()) {
+    return TxtLookupFailed{"That isn't a name DNS can look up."};
   }
-  resolver.bound_time(timeout);
-  std::vector<unsigned char> answer(kAnswerBytes);
-  const int length = res_nquery(resolver.state(), query_name.c_str(), ns_c_in, ns_t_txt,
-                                answer.data(), static_cast<int>(answer.size()));
-  if (length < 0) {
-    switch (resolver.state()->res_h_errno) {
-      case HOST_NOT_FOUND:
-      case NO_DATA:
-        return TxtNotFound{};
-      case NO_RECOVERY:
-        return TxtLookupFailed{"DNS refused to answer."};
-      default:
-        return TxtLookupFailed{"DNS didn't answer in time."};
+  return server ? ask_server(query, query_name, *server, timeout)
+                : ask_system(resolver, query, query_name, timeout);
+}
+
+TxtLookup read_txt_reply(std::span<const unsigned char> reply, std::uint16_t query_id,
+                         std::string_view name) {
+  ns_msg message{};
+  if (reply.size() < NS_HFIXEDSZ ||
+      ns_initparse(reply.data(), static_cast<int>(reply.size()), &message) != 0) {
+    return unreadable();
+  }
+  if (ns_msg_id(message) != query_id || ns_msg_getflag(message, ns_f_qr) == 0 ||
+      ns_msg_getflag(message, ns_f_opcode) != ns_o_query) {
+    return not_this_reply();
+  }
+  const int code = ns_msg_getflag(message, ns_f_rcode);
+  if (code != ns_r_noerror && code != ns_r_nxdomain) {
+    return TxtLookupFailed{"DNS refused to answer."};
+  }
+  // Even "no such name" counts only when it is about this name.
+  if (!asks_for(message, name)) {
+    return not_this_reply();
+  }
+  if (code == ns_r_nxdomain) {
+    return TxtNotFound{};
+  }
+  const auto records = answer_records(message);
+  if (!records) {
+    return unreadable();
+  }
+  const std::string_view owner = alias_end(*records, name);
+  TxtRecords found;
+  for (const auto& record : *records) {
+    if (record.type != ns_t_txt || !same_name(record.owner, owner)) {
+      continue;
     }
+    auto text = joined_strings(record.data);
+    if (!text) {
+      return unreadable();
+    }
+    found.push_back(std::move(*text));
   }
-  return read_answer(
-      std::span<const unsigned char>(answer).first(std::min<std::size_t>(length, answer.size())));
+  if (found.empty()) {
+    return TxtNotFound{};
+  }
+  return found;
 }
 
 }  // namespace zavo::net

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,6 +33,13 @@ struct Nameserver {
 };
 // "127.0.0.1:5353", or "192.0.2.53" for port 53; nothing for anything else.
 std::optional<Nameserver> parse_nameserver(std::string_view text);
+
+// What a DNS reply says about the TXT records of `name`, asked in the query numbered `query_id`.
+// A reply to any other query (another id, or another question) is a failure. Only TXT records
+// owned by `name` count, or by the name that the aliases (CNAME) in the answer lead it to: a
+// record another name owns proves nothing about this one.
+TxtLookup read_txt_reply(std::span<const unsigned char> reply, std::uint16_t query_id,
+                         std::string_view name);
 
 // The TXT records of `name`. `nameserver` empty asks the servers of /etc/resolv.conf; otherwise
 // only that one (as parse_nameserver reads it). The wait is bounded by `timeout`, over two tries

@@ -23,6 +23,8 @@ inline constexpr Refusal head_too_large{431, "That request's headers are too lar
 inline constexpr Refusal server_fault{
     500, "Something went wrong on ZAVO ONE's side. Try again in a minute."};
 inline constexpr Refusal transfer_encoding{501, "That transfer encoding isn't supported."};
+inline constexpr Refusal busy{503,
+                              "The server is busy receiving other uploads. Try again in a minute."};
 inline constexpr Refusal version{505, "Only HTTP/1.0 and HTTP/1.1 are spoken here."};
 }  // namespace refusals
 

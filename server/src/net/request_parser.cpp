@@ -68,11 +68,14 @@ bool has_content_encoding(const Headers& headers) {
 
 }  // namespace
 
-RequestParser::RequestParser(const Limits& limits)
+RequestParser::RequestParser(const Limits& limits, BodyBudget* budget)
     : max_head_bytes_(limits.max_head_bytes),
       max_target_bytes_(limits.max_target_bytes),
       max_body_bytes_(limits.max_body_bytes),
-      body_allowance_(limits.body_allowance) {}
+      body_allowance_(limits.body_allowance),
+      budget_(budget),
+      body_held_(budget),
+      handed_over_(budget) {}
 
 void RequestParser::feed(std::string_view bytes) {
   if (stage_ == Stage::refused) {
@@ -83,6 +86,11 @@ void RequestParser::feed(std::string_view bytes) {
   scanned_ -= consumed_;
   consumed_ = 0;
   buffer_.append(bytes);
+}
+
+void RequestParser::give_up(Refusal refusal) {
+  refusal_fields_ = Headers{};
+  refuse(refusal);
 }
 
 bool RequestParser::mid_request() const {
@@ -98,23 +106,21 @@ ParseStep RequestParser::next() {
       case Stage::header_fields:
       case Stage::trailer_fields: {
         std::string_view line;
-        switch (take_line(line)) {
-          case Line::malformed:
-            return refuse(refusals::bad_request);
-          case Line::incomplete: {
-            const std::string_view partial(buffer_.data() + consumed_, pending());
-            if (head_bytes_ + partial.size() > max_head_bytes_) {
-              return refuse(overflowing_head(partial));
-            }
-            return NeedMore{};
+        const Line status = take_line(line);
+        if (status != Line::complete) {
+          // An overflowing head wins over a malformed line end, as it would have had the line
+          // arrived in smaller pieces.
+          const std::string_view arrived =
+              status == Line::malformed ? line : std::string_view(buffer_).substr(consumed_);
+          if (head_bytes_ + arrived.size() > max_head_bytes_) {
+            return refuse(overflowing_head(arrived));
           }
-          case Line::complete:
-            break;
+          return status == Line::malformed ? refuse(refusals::bad_request) : ParseStep(NeedMore{});
         }
-        head_bytes_ += line.size() + 2;
-        if (head_bytes_ > max_head_bytes_) {
+        if (head_bytes_ + line.size() + 2 > max_head_bytes_) {
           return refuse(overflowing_head(line));
         }
+        head_bytes_ += line.size() + 2;
         if (auto step = read_head_line(line)) {
           return std::move(*step);
         }
@@ -163,7 +169,8 @@ ParseStep RequestParser::next() {
 }
 
 // Lines end in CRLF. A bare LF is refused rather than tolerated: a reader in front of this
-// server that split lines differently would see other requests than this one does.
+// server that split lines differently would see other requests than this one does. A malformed
+// line comes back as its bytes before the line feed, unconsumed.
 RequestParser::Line RequestParser::take_line(std::string_view& line) {
   const auto line_feed = buffer_.find('\n', scanned_);
   if (line_feed == std::string::npos) {
@@ -171,6 +178,7 @@ RequestParser::Line RequestParser::take_line(std::string_view& line) {
     return Line::incomplete;
   }
   if (line_feed == consumed_ || buffer_[line_feed - 1] != '\r') {
+    line = std::string_view(buffer_).substr(consumed_, line_feed - consumed_);
     return Line::malformed;
   }
   line = std::string_view(buffer_).substr(consumed_, line_feed - 1 - consumed_);
@@ -306,7 +314,7 @@ std::optional<ParseStep> RequestParser::finish_head() {
     if (!parsed) {
       return refuse(refusals::bad_request);
     }
-    if (const auto refusal = body_too_large(*parsed)) {
+    if (const auto refusal = body_refusal(*parsed)) {
       return refuse(*refusal);
     }
     length = *parsed;
@@ -343,7 +351,7 @@ std::optional<Refusal> RequestParser::read_chunk_size(std::string_view line) {
   }
   constexpr auto kMax = std::numeric_limits<std::size_t>::max();
   const bool too_many = overflow || size > kMax - request_.body.size();
-  if (const auto refusal = body_too_large(too_many ? kMax : request_.body.size() + size)) {
+  if (const auto refusal = body_refusal(too_many ? kMax : request_.body.size() + size)) {
     return refusal;
   }
   if (size == 0) {
@@ -364,8 +372,14 @@ void RequestParser::take_body_bytes() {
 }
 
 // A head over the limit is refused as soon as it is certain, without waiting for the line end;
-// the target's own limit names the likelier fault when the request line itself overflows.
+// the target's own limit names the likelier fault when the request line itself overflows. Only
+// the line's bytes up to the first one past the limit are judged, and never a carriage return
+// that may end them, so the refusal does not depend on how the bytes were split.
 Refusal RequestParser::overflowing_head(std::string_view line) const {
+  line = line.substr(0, max_head_bytes_ - head_bytes_ + 1);
+  if (line.ends_with('\r')) {
+    line.remove_suffix(1);
+  }
   if (stage_ == Stage::request_line) {
     const auto space = line.find(' ');
     if (space != std::string_view::npos) {
@@ -379,18 +393,29 @@ Refusal RequestParser::overflowing_head(std::string_view line) const {
   return refusals::head_too_large;
 }
 
-std::optional<Refusal> RequestParser::body_too_large(std::size_t size) {
-  if (size <= max_body_bytes_) {
+std::optional<Refusal> RequestParser::body_refusal(std::size_t size) {
+  if (size <= max_body_bytes_ && body_held_.grow_to(size)) {
     return std::nullopt;
   }
+  const BodyAllowance& asked = allowance();
+  if (asked.refused_at_head || (size > max_body_bytes_ && size > asked.max_bytes)) {
+    refusal_fields_ = asked.refusal_fields;
+    return asked.refused_at_head.value_or(asked.too_large);
+  }
+  if (body_held_.grow_to(size)) {
+    return std::nullopt;
+  }
+  refusal_fields_ = asked.refusal_fields;
+  // As the sentence says; bodies in flight end within the request timeout, so room is back by then.
+  refusal_fields_.set("Retry-After", "60");
+  return refusals::busy;
+}
+
+const BodyAllowance& RequestParser::allowance() {
   if (!allowance_) {
     allowance_ = body_allowance_ ? body_allowance_(request_) : BodyAllowance{max_body_bytes_};
   }
-  if (size <= allowance_->max_bytes) {
-    return std::nullopt;
-  }
-  refusal_fields_ = allowance_->refusal_fields;
-  return allowance_->too_large;
+  return *allowance_;
 }
 
 ParseStep RequestParser::refuse(Refusal refusal) {
@@ -398,6 +423,8 @@ ParseStep RequestParser::refuse(Refusal refusal) {
   refusal_ = refusal;
   std::string().swap(buffer_);
   consumed_ = scanned_ = 0;
+  request_ = Request{};
+  body_held_.release();
   return refusal;
 }
 
@@ -408,6 +435,8 @@ ParseStep RequestParser::complete() {
   head_bytes_ = 0;
   body_left_ = 0;
   allowance_.reset();
+  handed_over_ = std::move(body_held_);
+  body_held_ = BodyBudget::Reservation(budget_);
   // An idle keep-alive connection should cost no buffer.
   if (consumed_ == buffer_.size()) {
     std::string().swap(buffer_);

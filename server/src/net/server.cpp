@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "net/body_budget.h"
 #include "net/connection.h"
 #include "net/deadline_queue.h"
 #include "net/refusal.h"
@@ -105,7 +106,7 @@ class Server::Loop {
   void take_answers();
 
   // Worker side.
-  void answer(ConnectionId id, int socket, const Request& request);
+  void answer(ConnectionId id, int socket, Request request);
   void hand_back(Answer answer);
 
   const Limits limits_;
@@ -124,7 +125,8 @@ class Server::Loop {
   std::mutex answers_mutex_;
   std::vector<Answer> answers_;
 
-  // The I/O thread's alone.
+  // The I/O thread's alone. The budget outlives the connections and queued requests that hold it.
+  BodyBudget body_budget_;
   std::optional<WorkerPool> workers_;
   std::unordered_map<ConnectionId, std::unique_ptr<Connection>> connections_;
   ConnectionId next_id_ = kFirstConnectionId;
@@ -140,7 +142,8 @@ Server::Loop::Loop(Limits limits, Handler handler, RefusalWriter refusal)
     : limits_(limits),
       replies_(std::move(handler), std::move(refusal)),
       epoll_(::epoll_create1(EPOLL_CLOEXEC)),
-      wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+      wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      body_budget_(limits_.max_body_bytes_in_flight) {
   if (!epoll_ || !wake_) {
     throw std::system_error(errno, std::generic_category(), "the HTTP server's event loop");
   }
@@ -321,6 +324,7 @@ void Server::Loop::expire_deadlines() {
       continue;
     }
     if (found->second->phase == Phase::reading) {
+      found->second->parser.give_up(refusals::timed_out);
       refuse(*found->second, refusals::timed_out);
     } else {
       close_connection(id);
@@ -382,7 +386,7 @@ void Server::Loop::accept_connections() {
 
 void Server::Loop::add_connection(Accepted accepted) {
   const ConnectionId id = next_id_++;
-  auto connection = std::make_unique<Connection>(id, std::move(accepted), limits_);
+  auto connection = std::make_unique<Connection>(id, std::move(accepted), limits_, body_budget_);
   // Edge-triggered, registered once: the loop never changes its interest per request. Readiness
   // that arrives while a worker owns the connection is picked up by trying the socket again.
   epoll_event event{};
@@ -489,8 +493,9 @@ void Server::Loop::dispatch(Connection& connection, Request request) {
   request.remote_port = connection.remote.port;
   request.local_address = connection.local.address;
   request.local_port = connection.local.port;
-  workers_->post([this, id = connection.id, socket = connection.socket.get(),
-                  request = std::move(request)] { answer(id, socket, request); });
+  workers_->post(
+      [this, id = connection.id, socket = connection.socket.get(),
+       request = std::move(request)]() mutable { answer(id, socket, std::move(request)); });
 }
 
 void Server::Loop::refuse(Connection& connection, Refusal refusal) {
@@ -580,6 +585,7 @@ void Server::Loop::take_answers() {
       continue;
     }
     Connection& connection = *found->second;
+    connection.parser.body_handled();
     if (answer.failed) {
       close_connection(answer.id);
       continue;
@@ -596,8 +602,10 @@ void Server::Loop::take_answers() {
 
 // On a worker: make the reply and send what the socket takes at once; the I/O thread sends the
 // rest and decides what happens to the connection next.
-void Server::Loop::answer(ConnectionId id, int socket, const Request& request) {
+void Server::Loop::answer(ConnectionId id, int socket, Request request) {
   auto reply = replies_.answer(request);
+  // The body is gone before the I/O thread gives its part of the budget back.
+  request = Request{};
   const auto result = send_some(socket, reply.bytes);
   hand_back({id, std::move(reply.bytes), result.sent, reply.close, result.failed});
 }

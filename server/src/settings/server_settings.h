@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/core_settings.h"
 #include "settings/dns_settings.h"
@@ -28,6 +29,11 @@ struct AuthServiceSettings {
 // What this server offers; fixed for the life of the process.
 struct ServerSettings {
   bool development_sign_in = true;
+  // The web origins the console is served from; the desktop shell's own origins are the
+  // console's besides these. Only the console may call the API from a browser, and browsers are
+  // sent back only to it. By default the ports `make run` and the development server use.
+  std::vector<std::string> console_origins = {"http://127.0.0.1:4173", "http://localhost:4173",
+                                              "http://127.0.0.1:5173", "http://localhost:5173"};
   bool self_signup = true;
   std::optional<AuthServiceSettings> auth_service;
   StandInSettings auth_stand_in;

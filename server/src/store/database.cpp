@@ -1,9 +1,31 @@
 #include "store/database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 namespace zavo::store {
 namespace {
+
+constexpr mode_t kOwnerOnly = 0600;
+
+// The database holds people's accounts, tokens' sessions and the activity log, so it is readable
+// by its owner only whatever the umask. SQLite gives the -wal and -shm files it makes the
+// database file's own permissions; files an older server left are tightened too. A file that
+// cannot be made here is left for SQLite to report.
+void keep_to_owner(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kOwnerOnly);
+  if (fd < 0) {
+    return;
+  }
+  ::fchmod(fd, kOwnerOnly);
+  ::close(fd);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    ::chmod((file.string() + suffix).c_str(), kOwnerOnly);
+  }
+}
 
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
   throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db));
@@ -138,6 +160,7 @@ Statement Connection::prepare(std::string_view sql) {
 }
 
 std::unique_ptr<Store> Store::open(const std::filesystem::path& file) {
+  keep_to_owner(file);
   std::unique_ptr<Store> store(new Store(file));
   store->writer_ = store->connect(false);
   return store;

@@ -37,6 +37,47 @@ std::size_t marker_length(std::string_view line) {
   return 0;
 }
 
+// Valid UTF-8 without what no one can read but that changes what others see: controls (white
+// space aside) and the marks that reorder text (U+061C, U+200E, U+200F, U+202A to U+202E,
+// U+2066 to U+2069). NEL, U+2028 and U+2029 become line breaks.
+std::string readable(std::string_view valid) {
+  static constexpr std::array<std::string_view, 3> kLineBreaks{"\xC2\x85", "\xE2\x80\xA8",
+                                                               "\xE2\x80\xA9"};
+  static constexpr std::array<std::string_view, 12> kReordering{
+      "\xD8\x9C",     "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA",
+      "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE",
+      "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9"};
+  const auto found_at = [&](std::size_t at, const auto& list) -> std::size_t {
+    for (const auto mark : list) {
+      if (valid.substr(at).starts_with(mark)) {
+        return mark.size();
+      }
+    }
+    return 0;
+  };
+  std::string out;
+  out.reserve(valid.size());
+  for (std::size_t at = 0; at < valid.size();) {
+    const auto byte = static_cast<unsigned char>(valid[at]);
+    if (const auto length = found_at(at, kLineBreaks); length > 0) {
+      out += '\n';
+      at += length;
+    } else if (const auto marked = found_at(at, kReordering); marked > 0) {
+      at += marked;
+    } else if ((byte < 0x20 && byte != '\n' && !is_space(valid[at])) || byte == 0x7f) {
+      ++at;
+    } else if (byte == 0xC2 && at + 1 < valid.size() &&
+               static_cast<unsigned char>(valid[at + 1]) <= 0x9F) {
+      // The other C1 controls, U+0080 to U+009F.
+      at += 2;
+    } else {
+      out += valid[at];
+      ++at;
+    }
+  }
+  return out;
+}
+
 void add_line(std::vector<TextLine>& lines, std::string_view raw, bool& gap) {
   std::string text;
   bool space = false;
@@ -90,7 +131,7 @@ std::string one_sentence_per_line(std::string_view text) {
 }
 
 std::vector<TextLine> text_lines(std::string_view text) {
-  std::string valid = valid_utf8(text);
+  std::string valid = readable(valid_utf8(text));
   // No-break and thin spaces read as spaces.
   for (const std::string_view space : {"\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x89"}) {
     for (auto at = valid.find(space); at != std::string::npos; at = valid.find(space, at)) {

@@ -15,6 +15,7 @@ namespace zavo::net {
 namespace {
 
 constexpr Refusal kPictureTooLarge{413, "That picture is larger than 300 bytes."};
+constexpr Refusal kSignInFirst{401, "Sign in first."};
 
 // 100 bytes for any body; 300 for POST /pictures, whose refusal names the origin it saw.
 Limits limits_asked(std::vector<std::string>& asked) {
@@ -131,6 +132,57 @@ TEST(BodyAllowance, TheRefusalCarriesTheAllowancesFields) {
   plain.feed(with_length("/pictures", 101, false));
   EXPECT_EQ(outcome(plain.next()), "refused 413 That request is too large.");
   EXPECT_TRUE(plain.refusal_fields().empty());
+}
+
+TEST(BodyAllowance, ACallerTheHeadRefusesSendsNoBody) {
+  std::vector<std::string> asked;
+  Limits limits = limits_asked(asked);
+  const auto pictures = limits.body_allowance;
+  limits.body_allowance = [pictures](const Request& head) {
+    BodyAllowance allowance = pictures(head);
+    if (head.path == "/pictures" && !head.header("Authorization")) {
+      allowance.refused_at_head = kSignInFirst;
+    }
+    return allowance;
+  };
+  const std::string signed_in = "Authorization: Bearer t\r\n";
+  const auto head_of = [](std::string_view fields, std::string_view framing) {
+    return "POST /pictures HTTP/1.1\r\nHost: a\r\nOrigin: http://localhost:5173\r\n" +
+           std::string(fields) + std::string(framing) + "\r\n";
+  };
+  struct Case {
+    std::string name;
+    std::string input;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"a large body, refused with only its head in", head_of("", "Content-Length: 250\r\n"),
+       "refused 401 Sign in first."},
+      {"a body over the allowance, refused for the caller first",
+       head_of("", "Content-Length: 5000\r\n"), "refused 401 Sign in first."},
+      {"a small body is read, for the handler to judge",
+       head_of("", "Content-Length: 5\r\n") + "xxxxx", "body 5"},
+      {"chunks, refused once past the default",
+       head_of("", "Transfer-Encoding: chunked\r\n") + "64\r\n" + std::string(100, 'x') +
+           "\r\n1\r\n",
+       "refused 401 Sign in first."},
+      {"a signed-in caller's large body", head_of(signed_in, "Content-Length: 250\r\n"), "waiting"},
+      {"a 100-continue is not sent to a refused caller",
+       head_of("Expect: 100-continue\r\n", "Content-Length: 250\r\n"),
+       "refused 401 Sign in first."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RequestParser parser(limits);
+    parser.feed(c.input);
+    EXPECT_EQ(outcome(parser.next()), c.expected);
+    if (c.expected.starts_with("refused")) {
+      EXPECT_EQ(parser.refusal_fields().find("Access-Control-Allow-Origin"),
+                "http://localhost:5173");
+      parser.feed(std::string(250, 'x'));
+      EXPECT_EQ(outcome(parser.next()), c.expected) << "the refusal is for good";
+    }
+  }
 }
 
 }  // namespace

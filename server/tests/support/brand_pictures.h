@@ -34,5 +34,8 @@ inline constexpr std::string_view kSvg =
     R"(<?xml version="1.0" encoding="UTF-8"?>
 <svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><circle cx="5" cy="5" r="4"/></svg>
 )";
+// The same logo as the server keeps it once cleaned: the drawing alone.
+inline constexpr std::string_view kSvgAsKept =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><circle cx="5" cy="5" r="4"/></svg>)";
 
 }  // namespace zavo::testing

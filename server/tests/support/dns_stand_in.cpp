@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 12;
 constexpr std::uint16_t kTxtType = 16;
+constexpr std::uint16_t kAliasType = 5;
 constexpr unsigned char kServerFailure = 2;
 constexpr unsigned char kNoSuchName = 3;
 constexpr unsigned char kFormatError = 1;
@@ -45,6 +46,50 @@ std::vector<unsigned char> header(const unsigned char* query, unsigned char code
   return out;
 }
 
+// A name in full, label by label.
+void put_name(std::vector<unsigned char>& out, const std::string& name) {
+  std::size_t start = 0;
+  while (start < name.size()) {
+    auto dot = name.find('.', start);
+    if (dot == std::string::npos) {
+      dot = name.size();
+    }
+    out.push_back(static_cast<unsigned char>(dot - start));
+    out.insert(out.end(), name.begin() + static_cast<std::ptrdiff_t>(start),
+               name.begin() + static_cast<std::ptrdiff_t>(dot));
+    start = dot + 1;
+  }
+  out.push_back(0);
+}
+
+// The owner name, the type, class IN and a minute to live.
+void put_record_start(std::vector<unsigned char>& out, const std::string& owner,
+                      std::uint16_t type) {
+  if (owner.empty()) {
+    // Points back at the question's name (offset 12).
+    out.insert(out.end(), {0xc0, 0x0c});
+  } else {
+    put_name(out, owner);
+  }
+  put_u16(out, type);
+  put_u16(out, 1);
+  out.insert(out.end(), {0, 0, 0, 60});
+}
+
+void put_txt(std::vector<unsigned char>& out, const std::string& owner,
+             const DnsStandIn::Record& record) {
+  put_record_start(out, owner, kTxtType);
+  std::size_t length = 0;
+  for (const auto& text : record) {
+    length += 1 + text.size();
+  }
+  put_u16(out, static_cast<std::uint16_t>(length));
+  for (const auto& text : record) {
+    out.push_back(static_cast<unsigned char>(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+  }
+}
+
 }  // namespace
 
 DnsStandIn::DnsStandIn() : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
@@ -74,12 +119,23 @@ std::string DnsStandIn::address() const {
 
 void DnsStandIn::set_records(const std::string& name, std::vector<Record> records) {
   const std::lock_guard lock(mutex_);
-  records_[lower(name)] = std::move(records);
+  answers_[lower(name)] = {std::move(records), "", ""};
+}
+
+void DnsStandIn::set_records_owned_by(const std::string& name, const std::string& owner,
+                                      std::vector<Record> records) {
+  const std::lock_guard lock(mutex_);
+  answers_[lower(name)] = {std::move(records), owner, ""};
+}
+
+void DnsStandIn::set_alias(const std::string& name, const std::string& target) {
+  const std::lock_guard lock(mutex_);
+  answers_[lower(name)] = {{}, "", target};
 }
 
 void DnsStandIn::clear_records() {
   const std::lock_guard lock(mutex_);
-  records_.clear();
+  answers_.clear();
 }
 
 void DnsStandIn::set_mode(Mode mode) {
@@ -136,33 +192,43 @@ std::vector<unsigned char> DnsStandIn::answer(const unsigned char* query, std::s
   const std::size_t question_end = at + 5;
   const std::uint16_t type = static_cast<std::uint16_t>((query[at + 1] << 8) | query[at + 2]);
 
-  const auto found = records_.find(lower(name));
-  const bool known = found != records_.end();
-  const bool answers = mode_ == Mode::answer && known && type == kTxtType;
+  const auto found = answers_.find(lower(name));
+  const bool known = found != answers_.end();
+  const bool answers =
+      mode_ != Mode::server_failure && mode_ != Mode::silent && known && type == kTxtType;
   const unsigned char code = mode_ == Mode::server_failure ? kServerFailure
                              : known                       ? 0
                                                            : kNoSuchName;
-  auto out = header(query, code, 1, answers ? static_cast<std::uint16_t>(found->second.size()) : 0);
+  std::vector<unsigned char> records;
+  std::uint16_t count = 0;
+  if (answers && !found->second.alias_of.empty()) {
+    const std::string& target = found->second.alias_of;
+    put_record_start(records, "", kAliasType);
+    std::vector<unsigned char> target_name;
+    put_name(target_name, target);
+    put_u16(records, static_cast<std::uint16_t>(target_name.size()));
+    records.insert(records.end(), target_name.begin(), target_name.end());
+    ++count;
+    const auto aliased = answers_.find(lower(target));
+    if (aliased != answers_.end()) {
+      for (const auto& record : aliased->second.records) {
+        put_txt(records, target, record);
+        ++count;
+      }
+    }
+  } else if (answers) {
+    for (const auto& record : found->second.records) {
+      put_txt(records, found->second.owner, record);
+      ++count;
+    }
+  }
+  auto out = header(query, code, 1, count);
   out.insert(out.end(), query + kHeaderBytes, query + question_end);
-  if (!answers) {
-    return out;
+  if (mode_ == Mode::another_question) {
+    // The first letter of the first label.
+    out[kHeaderBytes + 1] = out[kHeaderBytes + 1] == 'x' ? 'y' : 'x';
   }
-  for (const auto& record : found->second) {
-    // The owner name points back at the question's (offset 12), then TXT, IN, a minute to live.
-    out.insert(out.end(), {0xc0, 0x0c});
-    put_u16(out, kTxtType);
-    put_u16(out, 1);
-    out.insert(out.end(), {0, 0, 0, 60});
-    std::size_t length = 0;
-    for (const auto& text : record) {
-      length += 1 + text.size();
-    }
-    put_u16(out, static_cast<std::uint16_t>(length));
-    for (const auto& text : record) {
-      out.push_back(static_cast<unsigned char>(text.size()));
-      out.insert(out.end(), text.begin(), text.end());
-    }
-  }
+  out.insert(out.end(), records.begin(), records.end());
   return out;
 }
 

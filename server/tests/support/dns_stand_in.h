@@ -25,6 +25,9 @@ class DnsStandIn {
     silent,
     // Answers SERVFAIL, as a server that couldn't ask further.
     server_failure,
+    // Answers as if asked about another name (the question's first letter changed), as a forged
+    // or misdirected reply would.
+    another_question,
   };
 
   DnsStandIn();
@@ -38,6 +41,12 @@ class DnsStandIn {
   // The name's TXT records from now on; a name with none answers NOERROR without records.
   // Names match without regard to case.
   void set_records(const std::string& name, std::vector<Record> records);
+  // The name's TXT records, sent as owned by `owner` rather than by the name asked about.
+  void set_records_owned_by(const std::string& name, const std::string& owner,
+                            std::vector<Record> records);
+  // The name is an alias (CNAME) of `target`: its answer holds the alias, then the target's
+  // records as set_records set them.
+  void set_alias(const std::string& name, const std::string& target);
   // Forgets every name: all get NXDOMAIN again.
   void clear_records();
   void set_mode(Mode mode);
@@ -51,7 +60,15 @@ class DnsStandIn {
   net::UniqueFd socket_;
   int port_ = 0;
   mutable std::mutex mutex_;
-  std::map<std::string, std::vector<Record>> records_;
+  // What the answer to one name holds.
+  struct Answer {
+    std::vector<Record> records;
+    // Empty: the records are the asked name's own.
+    std::string owner;
+    // Empty: the name is no alias.
+    std::string alias_of;
+  };
+  std::map<std::string, Answer> answers_;
   Mode mode_ = Mode::answer;
   std::atomic<std::size_t> questions_{0};
   std::atomic<bool> stopping_{false};

@@ -8,7 +8,7 @@ std::variant<SignUpForm, http::Reply> read_sign_up_form(const nlohmann::json& bo
   http::BodyFields fields(body);
   SignUpForm form;
   form.business_name = fields.required_text("business_name", "The business name", 2, 100);
-  form.your_name = http::trim(fields.text("your_name").value_or(""));
+  form.your_name = fields.line("your_name", "Your name").value_or("");
   if (fields.problem()) {
     return *fields.problem();
   }

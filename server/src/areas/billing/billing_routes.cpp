@@ -14,6 +14,7 @@
 #include "areas/phone_line/provider_gate.h"
 #include "http/json_body.h"
 #include "http/own_base_url.h"
+#include "store/outside_json.h"
 
 namespace zavo::areas::billing {
 namespace {
@@ -56,7 +57,7 @@ std::string payment_base(const net::Request& request, const settings::ServerSett
 
 ReturnAddresses return_addresses_for(const Call& call) {
   const auto origin = call.request.header("Origin");
-  return return_addresses(origin,
+  return return_addresses(call.app.settings.console_origins, origin,
                           http::own_base_url(call.request.header("Host").value_or(""),
                                              call.request.local_address, call.request.local_port));
 }
@@ -226,7 +227,7 @@ Reply take_event(Call& call) {
     case SignatureCheck::mismatch:
       return Reply::fail(400, "That event's signature doesn't match.");
   }
-  const json event = json::parse(call.request.body, nullptr, false);
+  const json event = store::parse_outside_json(call.request.body);
   const std::string id = event.is_object() ? text_of(event, "id") : std::string();
   if (id.empty()) {
     return Reply::fail(400, "That event could not be read.");

@@ -14,6 +14,7 @@
 #include "areas/billing/event_signature.h"
 #include "areas/billing/plans.h"
 #include "areas/phone_line/provider_gate.h"
+#include "auth/sign_in_token.h"
 #include "http/form.h"
 #include "http/own_base_url.h"
 #include "store/clock.h"
@@ -122,10 +123,8 @@ bool same_secret(std::string_view given, std::string_view expected) {
 
 bool refuse_unless_signed_in(const StandIn& stand_in, const net::Request& request,
                              net::Response& response) {
-  constexpr std::string_view kBearer = "Bearer ";
-  const auto header = request.header("Authorization");
-  if (header && header->starts_with(kBearer) &&
-      same_secret(header->substr(kBearer.size()), stand_in.settings.payment.secret_key)) {
+  const auto key = auth::bearer_token(request.header("Authorization"));
+  if (key && same_secret(*key, stand_in.settings.payment.secret_key)) {
     return false;
   }
   send_error(response, 401, "Invalid API Key provided.");

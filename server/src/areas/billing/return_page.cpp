@@ -6,11 +6,6 @@
 namespace zavo::areas::billing {
 namespace {
 
-// The desktop shell's own origins: the system browser that pays cannot open them.
-bool is_shell_origin(std::string_view origin) {
-  return origin == "appshell://localhost" || origin == "https://appshell.localhost";
-}
-
 void answer_return_page(const net::Request& request, net::Response& response) {
   const auto outcome = request.param("billing");
   std::string_view sentence = "Go back to ZAVO ONE and press Check my plan.";
@@ -25,9 +20,11 @@ void answer_return_page(const net::Request& request, net::Response& response) {
 
 }  // namespace
 
-ReturnAddresses return_addresses(std::optional<std::string_view> origin,
+ReturnAddresses return_addresses(std::span<const std::string> console_origins,
+                                 std::optional<std::string_view> origin,
                                  std::string_view own_base_url) {
-  if (origin && http::is_console_origin(*origin) && !is_shell_origin(*origin)) {
+  // Not the desktop shell's own origins: the system browser that pays cannot open them.
+  if (origin && http::is_web_console_origin(console_origins, *origin)) {
     const std::string console = std::string(*origin) + "/";
     return {console + "?billing=done#plan", console + "?billing=cancelled#plan", console + "#plan"};
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,10 @@ struct ReturnAddresses {
 };
 
 // Where the payment pages send the browser afterwards: the console that asked, when `origin` is
-// one of its web origins, with "?billing=done#plan" or "?billing=cancelled#plan"; otherwise this
-// server's return page at `own_base_url`.
-ReturnAddresses return_addresses(std::optional<std::string_view> origin,
+// one of `console_origins` (its web origins), with "?billing=done#plan" or
+// "?billing=cancelled#plan"; otherwise this server's return page at `own_base_url`.
+ReturnAddresses return_addresses(std::span<const std::string> console_origins,
+                                 std::optional<std::string_view> origin,
                                  std::string_view own_base_url);
 
 // GET kReturnPagePath: a short page, with no script, that says what happened.

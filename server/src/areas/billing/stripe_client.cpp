@@ -11,6 +11,7 @@
 
 #include "http/percent_encode.h"
 #include "http/service_url.h"
+#include "store/outside_json.h"
 
 namespace zavo::areas::billing {
 namespace {
@@ -91,7 +92,7 @@ PaymentResult<json> read_answer(const std::optional<Answer>& answer) {
   if (answer->status < 200 || answer->status > 299) {
     return PaymentProblem::unexpected;
   }
-  auto body = json::parse(answer->body, nullptr, false);
+  auto body = store::parse_outside_json(answer->body);
   if (!body.is_object()) {
     return PaymentProblem::unexpected;
   }

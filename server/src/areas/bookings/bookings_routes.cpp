@@ -101,7 +101,12 @@ Reply cancel(Call& call) {
   if (!given.is_null() && !given.is_string()) {
     return Reply::fail(422, "The reason must be text.");
   }
-  const std::string reason = given.is_string() ? http::trim(given.get<std::string>()) : "";
+  const auto kept =
+      http::field_text(given.is_string() ? given.get<std::string>() : "", http::Lines::one);
+  if (!kept) {
+    return Reply::fail(422, http::field_text_refusal("The reason", http::Lines::one));
+  }
+  const std::string& reason = *kept;
   if (http::character_count(reason) > kLongestReason) {
     return Reply::fail(422, "The reason can be at most 300 characters.");
   }

@@ -36,12 +36,13 @@ std::optional<std::string> font(std::string_view text) {
   return std::nullopt;
 }
 
+// Free text: line breaks kept, hidden controls dropped.
 std::optional<std::string> tone(std::string_view text) {
-  std::string trimmed = http::trim(text);
-  if (http::character_count(trimmed) > kMaxToneCharacters) {
+  auto kept = http::field_text(text, http::Lines::several);
+  if (!kept || http::character_count(*kept) > kMaxToneCharacters) {
     return std::nullopt;
   }
-  return trimmed;
+  return kept;
 }
 
 struct Field {

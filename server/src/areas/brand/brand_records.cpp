@@ -105,6 +105,17 @@ int count_pictures(store::Connection& db, std::string_view organization_id, Pict
   return static_cast<int>(statement.integer(0));
 }
 
+std::int64_t picture_bytes(store::Connection& db, std::string_view organization_id,
+                           PictureKind kind) {
+  // length() of a blob reads only its row's header, never the picture itself.
+  auto statement = db.prepare(
+      "SELECT COALESCE(SUM(length(content)), 0) FROM brand_pictures "
+      "WHERE organization_id = ? AND kind = ?");
+  statement.bind_all(organization_id, kind_name(kind));
+  statement.step();
+  return statement.integer(0);
+}
+
 void save_logo(store::Connection& db, std::string_view organization_id, std::string_view media_type,
                std::string_view content, store::TimePoint at) {
   remove_logo(db, organization_id);

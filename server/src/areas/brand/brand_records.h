@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ std::optional<std::string> remove_picture(store::Connection& db, std::string_vie
 std::vector<PictureEntry> list_pictures(store::Connection& db, std::string_view organization_id,
                                         PictureKind kind);
 int count_pictures(store::Connection& db, std::string_view organization_id, PictureKind kind);
+// How many bytes the business's pictures of that kind hold together.
+std::int64_t picture_bytes(store::Connection& db, std::string_view organization_id,
+                           PictureKind kind);
 
 // The logo is the one picture of kind logo: saving one replaces the last.
 void save_logo(store::Connection& db, std::string_view organization_id, std::string_view media_type,

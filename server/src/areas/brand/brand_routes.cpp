@@ -1,9 +1,11 @@
 #include "areas/brand/brand_routes.h"
 
+#include <cstdint>
 #include <variant>
 
 #include "areas/audit/audit_log.h"
 #include "areas/brand/brand_records.h"
+#include "areas/brand/picture_check.h"
 #include "areas/brand/picture_label.h"
 #include "areas/brand/picture_type.h"
 #include "store/ids.h"
@@ -18,6 +20,10 @@ using http::Reply;
 using nlohmann::json;
 
 constexpr int kMaxPhotos = 16;
+// Design pictures are kept per business; these bound what one business's designs hold, about
+// twenty of the largest uploads or hundreds of everyday ones.
+constexpr int kMaxDesignPictures = 200;
+constexpr std::int64_t kMaxDesignPictureBytes = 200LL * 1024 * 1024;
 // Per picture; the rest of the API keeps the JSON limit.
 const http::RawBody kPictureBody{10 * 1024 * 1024,
                                  "That picture is larger than 10 MB. Choose a smaller one."};
@@ -39,11 +45,17 @@ Reply picture_reply(StoredPicture picture) {
 }
 
 struct Upload {
-  PictureType type;
-  std::string_view content;
+  CheckedPicture picture;
+  std::string_view sent;
+
+  // What is kept: the bytes as sent, or an SVG as cleaned.
+  std::string_view content() const {
+    return picture.type == PictureType::svg ? std::string_view(picture.cleaned_svg) : sent;
+  }
 };
 
-// The request's body as a picture, judged by its content; SVG only where `svg` allows it.
+// The request's body as a picture, judged by its content and decoded whole; SVG only where
+// `svg` allows it.
 std::variant<Upload, Reply> read_upload(const Call& call, bool svg) {
   const std::string_view content = call.request.body;
   if (content.empty()) {
@@ -54,7 +66,11 @@ std::variant<Upload, Reply> read_upload(const Call& call, bool svg) {
     return Reply::fail(415, svg ? "That file isn't a PNG, JPEG, WebP or SVG picture."
                                 : "That file isn't a PNG, JPEG or WebP picture.");
   }
-  return Upload{*type, content};
+  auto checked = check_picture(*type, content);
+  if (const auto* refusal = std::get_if<PictureRefusal>(&checked)) {
+    return Reply::fail(422, refusal->sentence);
+  }
+  return Upload{std::move(std::get<CheckedPicture>(checked)), content};
 }
 
 std::string in_quotes(std::string_view label) {
@@ -89,10 +105,10 @@ Reply upload_logo(Call& call) {
     return *problem;
   }
   const auto& picture = std::get<Upload>(upload);
-  const auto type = media_type(picture.type);
-  save_logo(call.db(), call.caller.organization_id, type, picture.content, store::now());
+  const auto type = media_type(picture.picture.type);
+  save_logo(call.db(), call.caller.organization_id, type, picture.content(), store::now());
   record_event(call, "brand.logo_saved", "Saved a new logo.",
-               {{"media_type", type}, {"bytes", picture.content.size()}});
+               {{"media_type", type}, {"bytes", picture.content().size()}});
   return Reply::ok(kit(call));
 }
 
@@ -119,14 +135,13 @@ std::variant<PictureEntry, Reply> add_upload(Call& call, PictureKind kind, const
     return *problem;
   }
   const auto& picture = std::get<Upload>(upload);
+  const auto type = media_type(picture.picture.type);
   PictureEntry entry{store::new_id(id_prefix), picture_label(call.request.header("X-Photo-Label"))};
-  add_picture(
-      call.db(), call.caller.organization_id,
-      {entry.id, kind, entry.label, media_type(picture.type), picture.content, store::now()});
-  record_event(call, action, "Added the " + std::string(noun) + " " + in_quotes(entry.label) + ".",
-               {{"picture_id", entry.id},
-                {"media_type", media_type(picture.type)},
-                {"bytes", picture.content.size()}});
+  add_picture(call.db(), call.caller.organization_id,
+              {entry.id, kind, entry.label, type, picture.content(), store::now()});
+  record_event(
+      call, action, "Added the " + std::string(noun) + " " + in_quotes(entry.label) + ".",
+      {{"picture_id", entry.id}, {"media_type", type}, {"bytes", picture.content().size()}});
   return entry;
 }
 
@@ -169,6 +184,20 @@ Reply design_pictures(Call& call) {
 }
 
 Reply add_design_picture(Call& call) {
+  // Checked before the picture is decoded, which costs far more than counting.
+  const auto& organization = call.caller.organization_id;
+  if (count_pictures(call.db(), organization, PictureKind::design) >= kMaxDesignPictures) {
+    return Reply::fail(409,
+                       "This business already keeps 200 design pictures, the most it can. Use "
+                       "one of them instead.");
+  }
+  if (picture_bytes(call.db(), organization, PictureKind::design) +
+          static_cast<std::int64_t>(call.request.body.size()) >
+      kMaxDesignPictureBytes) {
+    return Reply::fail(409,
+                       "This picture would take the business's design pictures past 200 MB, the "
+                       "most they can take up. Choose a smaller one.");
+  }
   auto added =
       add_upload(call, PictureKind::design, "dpic", "brand.design_image_added", "design picture");
   if (auto* problem = std::get_if<Reply>(&added)) {

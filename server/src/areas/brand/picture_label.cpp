@@ -2,13 +2,12 @@
 
 #include <cstdint>
 
+#include "http/field_text.h"
 #include "http/json_body.h"
 #include "net/request_target.h"
 
 namespace zavo::areas::brand {
 namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 bool is_continuation(std::uint8_t byte) {
   return (byte & 0xc0) == 0x80;
@@ -49,28 +48,6 @@ std::size_t sequence_length(std::string_view text, std::size_t i) {
   return length;
 }
 
-// Valid UTF-8 on one line: each invalid byte becomes U+FFFD, each control character a space.
-std::string one_line_of_utf8(std::string_view text) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = sequence_length(text, i);
-    if (length == 0) {
-      clean.append(kReplacement);
-      ++i;
-      continue;
-    }
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    if (length == 1 && (lead < 0x20 || lead == 0x7f)) {
-      clean.push_back(' ');
-    } else {
-      clean.append(text.substr(i, length));
-    }
-    i += length;
-  }
-  return clean;
-}
-
 // The first `count` characters of valid UTF-8.
 std::string_view first_characters(std::string_view text, std::size_t count) {
   std::size_t end = 0;
@@ -87,7 +64,7 @@ std::string picture_label(std::optional<std::string_view> header) {
     return "Photo";
   }
   const auto decoded = net::percent_decode(*header, false);
-  const std::string text = one_line_of_utf8(decoded ? *decoded : *header);
+  const std::string text = http::as_single_line(decoded ? *decoded : *header);
   // Trimmed again after the cut, which may end on a space.
   const std::string label = http::trim(first_characters(http::trim(text), kMaxLabelCharacters));
   return label.empty() ? "Photo" : label;

@@ -124,11 +124,11 @@ BusinessUpdate apply_business_changes(const nlohmann::json& stored, const nlohma
   nlohmann::json record = stored;
   http::BodyFields fields(changes);
   const auto trade = fields.text("trade");
-  const auto area = fields.text("area");
+  const auto area = fields.line("area", "Where you work");
   const auto region = fields.text("holiday_region");
   const auto closed = fields.boolean("closed_on_holidays");
   const auto registered = fields.boolean("gst_registered");
-  const auto gst_number = fields.text("gst_number");
+  const auto gst_number = fields.line("gst_number", "A GST number");
   if (fields.problem()) {
     return {stored, fields.problem()->body["message"].get<std::string>()};
   }
@@ -142,7 +142,7 @@ BusinessUpdate apply_business_changes(const nlohmann::json& stored, const nlohma
     if (http::character_count(*area) > 120) {
       return {stored, "Where you work can be at most 120 characters."};
     }
-    record["area"] = http::trim(*area);
+    record["area"] = *area;
   }
   if (changes.contains("hours")) {
     if (auto problem = hours_problem(changes["hours"])) {
@@ -166,10 +166,10 @@ BusinessUpdate apply_business_changes(const nlohmann::json& stored, const nlohma
   }
   if (gst_number) {
     // Kept while the business is not registered, so it is limited then too.
-    if (http::character_count(http::trim(*gst_number)) > 20) {
+    if (http::character_count(*gst_number) > 20) {
       return {stored, "A GST number can be at most 20 characters."};
     }
-    record["gst_number"] = http::trim(*gst_number);
+    record["gst_number"] = *gst_number;
   }
   if (record.value("gst_registered", false)) {
     const auto number = read_ird_number(record.value("gst_number", ""));

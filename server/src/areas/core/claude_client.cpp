@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "http/service_url.h"
+#include "store/outside_json.h"
 
 namespace zavo::areas::core {
 namespace {
@@ -18,7 +19,7 @@ constexpr int kMaxTokens = 800;
 constexpr std::size_t kMaxReplyBytes = 1 << 20;
 
 std::optional<std::string> text_of_reply(const std::string& body) {
-  const auto reply = json::parse(body, nullptr, false);
+  const auto reply = store::parse_outside_json(body);
   if (!reply.is_object() || !reply.contains("content") || !reply["content"].is_array() ||
       reply.value("stop_reason", json()) == "refusal") {
     return std::nullopt;

@@ -293,7 +293,7 @@ Reply show_notes(Call& call) {
 Reply add_note(Call& call) {
   http::BodyFields fields(call.body);
   const auto text =
-      fields.required_text("text", "A team note", kFewestNoteCharacters, kMostNoteCharacters);
+      fields.required_paragraphs("text", "A team note", kFewestNoteCharacters, kMostNoteCharacters);
   if (fields.problem()) {
     return *fields.problem();
   }

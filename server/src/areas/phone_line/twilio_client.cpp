@@ -10,6 +10,7 @@
 
 #include "areas/phone_line/provider_account_form.h"
 #include "http/service_url.h"
+#include "store/outside_json.h"
 
 namespace zavo::areas::phone_line {
 namespace {
@@ -79,7 +80,7 @@ ProviderResult<json> read_answer(const std::optional<Answer>& answer) {
   if (answer->status < 200 || answer->status > 299) {
     return ProviderProblem::unexpected;
   }
-  auto body = json::parse(answer->body, nullptr, false);
+  auto body = store::parse_outside_json(answer->body);
   if (!body.is_object()) {
     return ProviderProblem::unexpected;
   }

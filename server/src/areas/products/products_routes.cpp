@@ -148,7 +148,9 @@ Reply unlink(Call& call, const Product& product) {
 void send_page(net::Response& response, int status, const std::string& html) {
   response.status = status;
   response.headers.set("Cache-Control", "no-store");
-  response.headers.set("Referrer-Policy", "no-referrer");
+  // Not no-referrer: a form posted under it says "Origin: null", and finish_link must see that the
+  // form is this page's. The address, with its code, still goes to no other site.
+  response.headers.set("Referrer-Policy", "same-origin");
   response.headers.set("Content-Security-Policy",
                        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; "
                        "frame-ancestors 'none'");
@@ -212,7 +214,29 @@ void show_link_page(Call& call, net::Response& response) {
                                "/link/" + std::string(usable->product.id), code_of(call)));
 }
 
+// Whether the form came from a page of this server, as the browser reached it: the link page
+// itself. Its Origin says so, or its Referer from a browser that sends no Origin.
+bool posted_from_this_server(const net::Request& request) {
+  constexpr std::string_view kScheme = "http://";
+  std::string_view source =
+      request.header("Origin").value_or(request.header("Referer").value_or(""));
+  if (!source.starts_with(kScheme)) {
+    return false;
+  }
+  source.remove_prefix(kScheme.size());
+  return http::is_own_host(source.substr(0, source.find('/')), request.local_address,
+                           request.local_port);
+}
+
 void finish_link(Call& call, net::Response& response) {
+  // Checked before the code, so another site's page learns nothing about it and cannot use it.
+  if (!posted_from_this_server(call.request)) {
+    send_page(response, 403,
+              link_message_page("This link doesn't work",
+                                "This form was sent from another page. Open the link from "
+                                "ZAVO ONE and press Link there."));
+    return;
+  }
   const auto usable = usable_code(call, response);
   if (!usable) {
     return;

@@ -18,15 +18,17 @@ struct Limit {
   const char* label;
   std::size_t max;
   bool required;
+  http::Lines lines;
 };
 
-constexpr Limit kAbout{"about", "What it says about the business", 2000, false};
-constexpr Limit kHours{"hours_note", "The note about your hours", 500, false};
-constexpr Limit kName{"name", "A service's name", 120, true};
-constexpr Limit kDescription{"description", "A service's description", 600, false};
-constexpr Limit kPrice{"price", "A price", 60, false};
-constexpr Limit kQuestion{"q", "A question", 300, true};
-constexpr Limit kAnswer{"a", "An answer", 600, true};
+using http::Lines;
+constexpr Limit kAbout{"about", "What it says about the business", 2000, false, Lines::several};
+constexpr Limit kHours{"hours_note", "The note about your hours", 500, false, Lines::several};
+constexpr Limit kName{"name", "A service's name", 120, true, Lines::one};
+constexpr Limit kDescription{"description", "A service's description", 600, false, Lines::several};
+constexpr Limit kPrice{"price", "A price", 60, false, Lines::one};
+constexpr Limit kQuestion{"q", "A question", 300, true, Lines::one};
+constexpr Limit kAnswer{"a", "An answer", 600, true, Lines::several};
 
 // Reads one text field into `into`; the problem, if any.
 std::optional<std::string> read_text(const json& from, const Limit& limit, json& into) {
@@ -34,7 +36,12 @@ std::optional<std::string> read_text(const json& from, const Limit& limit, json&
   if (!value.is_null() && !value.is_string()) {
     return std::string(limit.label) + " must be text.";
   }
-  const std::string text = value.is_string() ? http::trim(value.get<std::string>()) : "";
+  const auto kept =
+      http::field_text(value.is_string() ? value.get<std::string>() : "", limit.lines);
+  if (!kept) {
+    return http::field_text_refusal(limit.label, limit.lines);
+  }
+  const std::string& text = *kept;
   if (limit.required && text.empty()) {
     return std::string(limit.label) + " can't be empty.";
   }

@@ -120,11 +120,13 @@ Reply change_caller_details(Call& call, json desk) {
     const char* key;
     const char* label;
     std::size_t max;
+    http::Lines lines;
   };
   constexpr Field kFields[] = {
-      {"assistant_name", "The receptionist's name", kMostNameCharacters},
-      {"greeting", "The greeting", kMostGreetingCharacters},
-      {"transfer_phone", "The number to put callers through to", kMostPhoneCharacters},
+      {"assistant_name", "The receptionist's name", kMostNameCharacters, http::Lines::one},
+      {"greeting", "The greeting", kMostGreetingCharacters, http::Lines::several},
+      {"transfer_phone", "The number to put callers through to", kMostPhoneCharacters,
+       http::Lines::one},
   };
   json changed = json::array();
   for (const auto& field : kFields) {
@@ -135,7 +137,11 @@ Reply change_caller_details(Call& call, json desk) {
     if (!value.is_string()) {
       return Reply::fail(422, std::string(field.label) + " must be text.");
     }
-    const std::string text = http::trim(value.get<std::string>());
+    const auto kept = http::field_text(value.get<std::string>(), field.lines);
+    if (!kept) {
+      return Reply::fail(422, http::field_text_refusal(field.label, field.lines));
+    }
+    const std::string& text = *kept;
     if (http::character_count(text) > field.max) {
       return Reply::fail(422, std::string(field.label) + " can be at most " +
                                   std::to_string(field.max) + " characters.");
