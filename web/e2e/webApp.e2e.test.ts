@@ -1,5 +1,5 @@
 import { afterAll, afterEach, beforeAll, describe, expect, inject, test } from 'vitest';
-import type { CDPSession, Page } from 'playwright-core';
+import type { CDPSession, Page, Worker } from 'playwright-core';
 import { launchBrowser, type Browser } from './harness';
 
 let browser: Browser | undefined;
@@ -93,6 +93,36 @@ async function workerRegistrationId(cdp: CDPSession, scope: string): Promise<str
   });
 }
 
+interface ShownNotification {
+  title: string;
+  body: string;
+  icon: string;
+  url: string;
+}
+
+/**
+ * Records what the worker asks the browser to show. Headless Chromium now and then drops a
+ * notification it has just shown (`getNotifications()` is empty even inside the worker, right
+ * after `showNotification` resolved), so the worker's own call is what the test reads.
+ */
+async function recordShownNotifications(worker: Worker): Promise<void> {
+  await worker.evaluate(() => {
+    const scope = self as unknown as ServiceWorkerGlobalScope & { shownNotifications: ShownNotification[] };
+    const registration = scope.registration;
+    const show = registration.showNotification.bind(registration);
+    scope.shownNotifications = [];
+    registration.showNotification = async (title: string, options: NotificationOptions = {}) => {
+      await show(title, options);
+      scope.shownNotifications.push({
+        title,
+        body: options.body ?? '',
+        icon: new URL(options.icon ?? '', scope.location.href).pathname,
+        url: (options.data as { url: string }).url,
+      });
+    };
+  });
+}
+
 describe('push messages', () => {
   test('a push without data shows the default notification', async () => {
     browser = await launchBrowser();
@@ -100,22 +130,15 @@ describe('push messages', () => {
     const consoleUrl = inject('consoleUrl');
     await context.grantPermissions(['notifications'], { origin: consoleUrl });
     await openWithWorker(page);
+    const worker = context.serviceWorkers()[0] ?? (await context.waitForEvent('serviceworker'));
+    await recordShownNotifications(worker);
 
     const cdp = await context.newCDPSession(page);
     const registrationId = await workerRegistrationId(cdp, `${consoleUrl}/`);
     await cdp.send('ServiceWorker.deliverPushMessage', { origin: consoleUrl, registrationId, data: '' });
 
     const shown = () =>
-      page.evaluate(async () => {
-        const registration = await navigator.serviceWorker.ready;
-        const notifications = await registration.getNotifications();
-        return notifications.map((notification) => ({
-          title: notification.title,
-          body: notification.body,
-          icon: new URL(notification.icon).pathname,
-          url: (notification.data as { url: string }).url,
-        }));
-      });
+      worker.evaluate(() => (self as unknown as { shownNotifications: ShownNotification[] }).shownNotifications);
     await expect.poll(shown).toEqual([{ title: 'ZAVO ONE', body: '', icon: '/icons/icon-192.png', url: '/#today' }]);
   });
 });

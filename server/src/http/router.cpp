@@ -180,6 +180,24 @@ void Router::put_raw(const std::string& pattern, auth::Access access, RawBody bo
   add("PUT", pattern, std::move(route));
 }
 
+void Router::post_raw_staged(const std::string& pattern, auth::Access access, RawBody body,
+                             StagedHandler handler) {
+  Route route;
+  route.access = access;
+  route.staged = std::move(handler);
+  route.raw = std::move(body);
+  add("POST", pattern, std::move(route));
+}
+
+void Router::put_raw_staged(const std::string& pattern, auth::Access access, RawBody body,
+                            StagedHandler handler) {
+  Route route;
+  route.access = access;
+  route.staged = std::move(handler);
+  route.raw = std::move(body);
+  add("PUT", pattern, std::move(route));
+}
+
 std::vector<Router::Listed> Router::listing() const {
   std::vector<Listed> listed;
   const auto reads_json = [](const Route& route) {

@@ -110,6 +110,14 @@ class Router {
   // type and up to the route's own limit; the caller is checked as for any call.
   void post_raw(const std::string& pattern, auth::Access access, RawBody body, Handler handler);
   void put_raw(const std::string& pattern, auth::Access access, RawBody body, Handler handler);
+  // The same for a body that takes a while to judge (a picture to decode), whose handler checks
+  // its caller in each of its own steps (see StagedCall). `access` is what those steps ask for:
+  // a body too large for the JSON limit is not received from a caller whose token alone already
+  // fails it.
+  void post_raw_staged(const std::string& pattern, auth::Access access, RawBody body,
+                       StagedHandler handler);
+  void put_raw_staged(const std::string& pattern, auth::Access access, RawBody body,
+                      StagedHandler handler);
 
   // Every registered route, for checks that must cover them all.
   struct Listed {
@@ -129,6 +137,7 @@ class Router {
 
  private:
   struct Route {
+    // What the caller must be; a staged handler checks it itself in each step.
     auth::Access access = auth::Access::open;
     Handler handler;
     PageHandler page;

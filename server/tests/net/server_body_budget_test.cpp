@@ -89,7 +89,9 @@ TEST(ServerBodyBudget, ABodyWithoutRoomIsRefusedAsBusyWhileSmallerOnesGoOn) {
   EXPECT_EQ(busy->header("Connection"), "close");
   EXPECT_TRUE(refused.closed_within());
 
-  EXPECT_EQ(status_of(server.port(), post("/fits", 400)), 200);
+  // The small request's bytes come back only as the I/O thread takes its answer, which may be
+  // after the client has read it, so what fits beside the held body leaves room for them too.
+  EXPECT_EQ(status_of(server.port(), post("/fits", 390)), 200);
   ASSERT_TRUE(holding.send(post("/upload", 600).substr(100)));
   const auto finished = holding.read_reply();
   ASSERT_TRUE(finished);

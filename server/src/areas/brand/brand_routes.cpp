@@ -1,6 +1,8 @@
 #include "areas/brand/brand_routes.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <variant>
 
 #include "areas/audit/audit_log.h"
@@ -17,6 +19,7 @@ using audit::record_event;
 using auth::Access;
 using http::Call;
 using http::Reply;
+using http::StagedCall;
 using nlohmann::json;
 
 constexpr int kMaxPhotos = 16;
@@ -56,8 +59,7 @@ struct Upload {
 
 // The request's body as a picture, judged by its content and decoded whole; SVG only where
 // `svg` allows it.
-std::variant<Upload, Reply> read_upload(const Call& call, bool svg) {
-  const std::string_view content = call.request.body;
+std::variant<Upload, Reply> read_upload(std::string_view content, bool svg) {
   if (content.empty()) {
     return Reply::fail(400, "Choose a picture to upload.");
   }
@@ -71,6 +73,37 @@ std::variant<Upload, Reply> read_upload(const Call& call, bool svg) {
     return Reply::fail(422, refusal->sentence);
   }
   return Upload{std::move(std::get<CheckedPicture>(checked)), content};
+}
+
+// Whether the caller may add this picture, beyond their role; a refusal when not.
+using Admission = std::function<std::optional<Reply>(Call&)>;
+using Keeping = std::function<Reply(Call&, const Upload&)>;
+
+// An upload in three steps: the caller is admitted in a read transaction, the picture is decoded
+// with no transaction held (a large one takes the better part of a second, and every write would
+// wait for it), and it is kept in a write transaction that admits the caller again, since
+// something may have changed in between.
+Reply receive_picture(StagedCall& staged, Access access, bool svg, const Admission& admit,
+                      const Keeping& keep) {
+  const auto admitted = [&](Call& call) -> std::optional<Reply> {
+    if (auto refusal = http::identify_caller(call, access)) {
+      return refusal;
+    }
+    return admit ? admit(call) : std::nullopt;
+  };
+  if (auto refusal = staged.read(admitted)) {
+    return *refusal;
+  }
+  const auto upload = read_upload(staged.request.body, svg);
+  if (const auto* problem = std::get_if<Reply>(&upload)) {
+    return *problem;
+  }
+  return staged.write([&](Call& call) {
+    if (auto refusal = admitted(call)) {
+      return *refusal;
+    }
+    return keep(call, std::get<Upload>(upload));
+  });
 }
 
 std::string in_quotes(std::string_view label) {
@@ -99,17 +132,14 @@ Reply save_kit(Call& call) {
   return Reply::ok(kit(call));
 }
 
-Reply upload_logo(Call& call) {
-  auto upload = read_upload(call, true);
-  if (auto* problem = std::get_if<Reply>(&upload)) {
-    return *problem;
-  }
-  const auto& picture = std::get<Upload>(upload);
-  const auto type = media_type(picture.picture.type);
-  save_logo(call.db(), call.caller.organization_id, type, picture.content(), store::now());
-  record_event(call, "brand.logo_saved", "Saved a new logo.",
-               {{"media_type", type}, {"bytes", picture.content().size()}});
-  return Reply::ok(kit(call));
+Reply upload_logo(StagedCall& staged) {
+  return receive_picture(staged, Access::admin, true, {}, [](Call& call, const Upload& picture) {
+    const auto type = media_type(picture.picture.type);
+    save_logo(call.db(), call.caller.organization_id, type, picture.content(), store::now());
+    record_event(call, "brand.logo_saved", "Saved a new logo.",
+                 {{"media_type", type}, {"bytes", picture.content().size()}});
+    return Reply::ok(kit(call));
+  });
 }
 
 Reply delete_logo(Call& call) {
@@ -127,14 +157,9 @@ Reply show_logo(Call& call) {
   return picture_reply(std::move(*logo));
 }
 
-// Adds the uploaded picture of that kind, labelled from the request; its entry, or the failure.
-std::variant<PictureEntry, Reply> add_upload(Call& call, PictureKind kind, const char* id_prefix,
-                                             std::string_view action, std::string_view noun) {
-  auto upload = read_upload(call, false);
-  if (auto* problem = std::get_if<Reply>(&upload)) {
-    return *problem;
-  }
-  const auto& picture = std::get<Upload>(upload);
+// Keeps the uploaded picture as one of that kind, labelled from the request.
+PictureEntry add_upload(Call& call, const Upload& picture, PictureKind kind, const char* id_prefix,
+                        std::string_view action, std::string_view noun) {
   const auto type = media_type(picture.picture.type);
   PictureEntry entry{store::new_id(id_prefix), picture_label(call.request.header("X-Photo-Label"))};
   add_picture(call.db(), call.caller.organization_id,
@@ -145,17 +170,21 @@ std::variant<PictureEntry, Reply> add_upload(Call& call, PictureKind kind, const
   return entry;
 }
 
-Reply add_photo(Call& call) {
+std::optional<Reply> refuse_past_photo_limit(Call& call) {
   if (count_pictures(call.db(), call.caller.organization_id, PictureKind::photo) >= kMaxPhotos) {
     return Reply::fail(409,
                        "Your brand kit already has 16 photos, the most it holds. Remove one to "
                        "add another.");
   }
-  auto added = add_upload(call, PictureKind::photo, "pho", "brand.photo_added", "photo");
-  if (auto* problem = std::get_if<Reply>(&added)) {
-    return *problem;
-  }
-  return Reply::ok(kit(call));
+  return std::nullopt;
+}
+
+Reply add_photo(StagedCall& staged) {
+  return receive_picture(
+      staged, Access::admin, false, refuse_past_photo_limit, [](Call& call, const Upload& picture) {
+        add_upload(call, picture, PictureKind::photo, "pho", "brand.photo_added", "photo");
+        return Reply::ok(kit(call));
+      });
 }
 
 Reply remove_photo(Call& call) {
@@ -183,8 +212,7 @@ Reply design_pictures(Call& call) {
                                                              PictureKind::design))}});
 }
 
-Reply add_design_picture(Call& call) {
-  // Checked before the picture is decoded, which costs far more than counting.
+std::optional<Reply> refuse_past_design_limits(Call& call) {
   const auto& organization = call.caller.organization_id;
   if (count_pictures(call.db(), organization, PictureKind::design) >= kMaxDesignPictures) {
     return Reply::fail(409,
@@ -198,13 +226,17 @@ Reply add_design_picture(Call& call) {
                        "This picture would take the business's design pictures past 200 MB, the "
                        "most they can take up. Choose a smaller one.");
   }
-  auto added =
-      add_upload(call, PictureKind::design, "dpic", "brand.design_image_added", "design picture");
-  if (auto* problem = std::get_if<Reply>(&added)) {
-    return *problem;
-  }
-  const auto& entry = std::get<PictureEntry>(added);
-  return Reply::ok({{"id", entry.id}, {"label", entry.label}});
+  return std::nullopt;
+}
+
+Reply add_design_picture(StagedCall& staged) {
+  return receive_picture(staged, Access::operate, false, refuse_past_design_limits,
+                         [](Call& call, const Upload& picture) {
+                           const auto entry =
+                               add_upload(call, picture, PictureKind::design, "dpic",
+                                          "brand.design_image_added", "design picture");
+                           return Reply::ok({{"id", entry.id}, {"label", entry.label}});
+                         });
 }
 
 // Photo layers of a design name any of the business's pictures by this one address: those
@@ -228,16 +260,17 @@ void register_routes(http::Router& router, const AreaServices&) {
   router.get("/v1/brand", Access::member, show_kit);
   router.put("/v1/brand", Access::admin, save_kit);
   router.get("/v1/brand/logo", Access::member, show_logo);
-  router.put_raw("/v1/brand/logo", Access::admin, kPictureBody, upload_logo);
+  router.put_raw_staged("/v1/brand/logo", Access::admin, kPictureBody, upload_logo);
   router.del("/v1/brand/logo", Access::admin, delete_logo);
-  router.post_raw("/v1/brand/photos", Access::admin, kPictureBody, add_photo);
+  router.post_raw_staged("/v1/brand/photos", Access::admin, kPictureBody, add_photo);
   const std::string photo = std::string("/v1/brand/photos/") + http::kId;
   router.get(photo, Access::member, show_photo);
   router.del(photo, Access::admin, remove_photo);
 
   // Making designs is preparing work, as making any other draft is.
   router.get("/v1/office/designs/images", Access::member, design_pictures);
-  router.post_raw("/v1/office/designs/images", Access::operate, kPictureBody, add_design_picture);
+  router.post_raw_staged("/v1/office/designs/images", Access::operate, kPictureBody,
+                         add_design_picture);
   router.get(std::string("/v1/office/designs/images/") + http::kId, Access::member,
              show_design_picture);
 }
