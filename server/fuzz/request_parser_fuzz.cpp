@@ -40,6 +40,7 @@ Limits fuzz_limits() {
   limits.max_head_bytes = 512;
   limits.max_target_bytes = 128;
   limits.max_body_bytes = kDefaultBody;
+  limits.max_uncounted_body_bytes = 0;
   limits.body_allowance = [](const Request& head) {
     BodyAllowance allowance{kDefaultBody};
     if (head.path == "/big") {

@@ -35,6 +35,10 @@ struct Limits {
   // What the bodies of every request being received or handled may hold in all: a request whose
   // body would take more is refused as busy. Room for several pictures at their largest.
   std::size_t max_body_bytes_in_flight = 64 << 20;
+  // Bodies no larger than this are received without counting against max_body_bytes_in_flight,
+  // so the console's everyday calls never wait on uploads, however many large bodies arrive at
+  // once; what they hold is bounded by max_connections times this, as the read buffers are.
+  std::size_t max_uncounted_body_bytes = 64 * 1024;
   // From the first byte of a request to its last byte, and for writing a reply.
   std::chrono::milliseconds request_timeout{10'000};
   // A keep-alive connection waiting for its next request.

@@ -72,6 +72,7 @@ RequestParser::RequestParser(const Limits& limits, BodyBudget* budget)
     : max_head_bytes_(limits.max_head_bytes),
       max_target_bytes_(limits.max_target_bytes),
       max_body_bytes_(limits.max_body_bytes),
+      max_uncounted_body_bytes_(limits.max_uncounted_body_bytes),
       body_allowance_(limits.body_allowance),
       budget_(budget),
       body_held_(budget),
@@ -394,7 +395,7 @@ Refusal RequestParser::overflowing_head(std::string_view line) const {
 }
 
 std::optional<Refusal> RequestParser::body_refusal(std::size_t size) {
-  if (size <= max_body_bytes_ && body_held_.grow_to(size)) {
+  if (size <= max_body_bytes_ && (size <= max_uncounted_body_bytes_ || body_held_.grow_to(size))) {
     return std::nullopt;
   }
   const BodyAllowance& asked = allowance();

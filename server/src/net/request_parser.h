@@ -83,6 +83,7 @@ class RequestParser {
   std::size_t max_head_bytes_;
   std::size_t max_target_bytes_;
   std::size_t max_body_bytes_;
+  std::size_t max_uncounted_body_bytes_;
   std::function<BodyAllowance(const Request& head)> body_allowance_;
   BodyBudget* budget_;
 

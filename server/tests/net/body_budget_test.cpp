@@ -46,6 +46,7 @@ std::string outcome(const ParseStep& step) {
 Limits limits_of(std::size_t max_body_bytes) {
   Limits limits;
   limits.max_body_bytes = max_body_bytes;
+  limits.max_uncounted_body_bytes = 0;
   return limits;
 }
 
@@ -136,6 +137,31 @@ TEST(BodyBudget, TheAllowanceIsAskedWhenThereIsNoRoom) {
   EXPECT_EQ(outcome(busy.next()), "refused 503");
   EXPECT_EQ(busy.refusal_fields().find("Access-Control-Allow-Origin"), "http://localhost:5173");
   EXPECT_EQ(busy.refusal_fields().find("Retry-After"), "60");
+}
+
+// However many uploads fill the budget, the console's small calls still get through; a body that
+// grows past the small size counts whole from then on.
+TEST(BodyBudget, SmallBodiesAreReceivedWhenTheBudgetIsFull) {
+  BodyBudget budget(100);
+  Limits limits = limits_of(100);
+  limits.max_uncounted_body_bytes = 10;
+  RequestParser upload(limits, &budget);
+  upload.feed(with_length(100));
+  ASSERT_EQ(outcome(upload.next()), "waiting");
+
+  RequestParser small(limits, &budget);
+  small.feed(with_length(10, "0123456789"));
+  EXPECT_EQ(outcome(small.next()), "body 10");
+  RequestParser larger(limits, &budget);
+  larger.feed(with_length(11));
+  EXPECT_EQ(outcome(larger.next()), "refused 503");
+
+  RequestParser growing(limits, &budget);
+  growing.feed(chunked_head() + chunk(6));
+  EXPECT_EQ(outcome(growing.next()), "waiting");
+  growing.feed(chunk(6));
+  EXPECT_EQ(outcome(growing.next()), "refused 503");
+  EXPECT_EQ(budget.held(), 100u);
 }
 
 TEST(BodyBudget, EveryWayARequestEndsGivesItsBodyBack) {

@@ -44,6 +44,7 @@ Limits budget_limits(std::chrono::milliseconds request_timeout = 10s) {
   Limits limits;
   limits.max_body_bytes = kBudget;
   limits.max_body_bytes_in_flight = kBudget;
+  limits.max_uncounted_body_bytes = 0;
   limits.request_timeout = request_timeout;
   return limits;
 }
