@@ -1,7 +1,8 @@
 # One place to build, run and test the three parts: web console, local API server, desktop shell.
 SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
-JOBS ?= 2
+# Compile jobs: the machine's cores within its memory (scripts/build-jobs); `make JOBS=n` overrides.
+JOBS ?= $(shell scripts/build-jobs)
 
 .PHONY: all setup web cpp fuzz build test run bench package clean
 
