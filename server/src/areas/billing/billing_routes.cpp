@@ -3,7 +3,6 @@
 #include <memory>
 #include <variant>
 
-#include "areas/account/org_settings.h"
 #include "areas/audit/audit_log.h"
 #include "areas/billing/event_signature.h"
 #include "areas/billing/payment_events.h"
@@ -11,9 +10,11 @@
 #include "areas/billing/plans.h"
 #include "areas/billing/return_page.h"
 #include "areas/billing/stripe_client.h"
-#include "areas/phone_line/provider_gate.h"
 #include "http/json_body.h"
 #include "http/own_base_url.h"
+#include "http/service_gate.h"
+#include "http/service_url.h"
+#include "store/org_settings.h"
 #include "store/outside_json.h"
 
 namespace zavo::areas::billing {
@@ -22,9 +23,9 @@ namespace {
 using auth::Access;
 using http::Call;
 using http::Reply;
+using http::ServiceGate;
 using http::StagedCall;
 using nlohmann::json;
-using phone_line::ProviderGate;
 
 constexpr std::string_view kNoAnswer = "The payment service didn't answer. Try again in a minute.";
 constexpr std::string_view kOffline =
@@ -35,7 +36,7 @@ constexpr std::string_view kBusy =
 constexpr std::size_t kMaxEventBytes = 64 * 1024;
 
 json billing_of(store::Connection& db, std::string_view organization_id) {
-  return account::read_org_setting_or(db, organization_id, "billing", default_billing());
+  return store::read_org_setting_or(db, organization_id, "billing", default_billing());
 }
 
 Reply plan(Call& call) {
@@ -49,10 +50,7 @@ std::string payment_base(const net::Request& request, const settings::ServerSett
   if (!settings.payment.api_url.empty()) {
     return settings.payment.api_url;
   }
-  const std::string host = request.local_address.find(':') == std::string::npos
-                               ? request.local_address
-                               : "[" + request.local_address + "]";
-  return "http://" + host + ":" + std::to_string(request.local_port) + std::string(kStandInPath);
+  return http::own_stand_in_url(request, kStandInPath);
 }
 
 ReturnAddresses return_addresses_for(const Call& call) {
@@ -100,7 +98,7 @@ std::variant<CheckoutRequest, Reply> checkout_request(Call& call) {
                          std::move(addresses.done), std::move(addresses.cancelled)};
 }
 
-Reply checkout(StagedCall& staged, ProviderGate& gate) {
+Reply checkout(StagedCall& staged, ServiceGate& gate) {
   auto checked = staged.read(checkout_request);
   if (auto* refusal = std::get_if<Reply>(&checked)) {
     return *refusal;
@@ -147,7 +145,7 @@ std::variant<PortalRequest, Reply> portal_request(Call& call) {
   return PortalRequest{customer->get<std::string>(), return_addresses_for(call).back};
 }
 
-Reply billing_portal(StagedCall& staged, ProviderGate& gate) {
+Reply billing_portal(StagedCall& staged, ServiceGate& gate) {
   auto checked = staged.read(portal_request);
   if (auto* refusal = std::get_if<Reply>(&checked)) {
     return *refusal;
@@ -190,7 +188,7 @@ Reply activate_plan(Call& call, const json& session) {
   if (organization.empty() || !is_plan(chosen) || customer.empty()) {
     return Reply::fail(422, "That checkout names no business, plan or customer of this server.");
   }
-  auto billing = account::read_org_setting(call.db(), organization, "billing");
+  auto billing = store::read_org_setting(call.db(), organization, "billing");
   if (!billing) {
     return Reply::fail(422, "That checkout names no business, plan or customer of this server.");
   }
@@ -201,7 +199,7 @@ Reply activate_plan(Call& call, const json& session) {
                    {"customer_id", customer}});
   const json reply = plan_reply(*billing, true);
   billing->update({{"name", reply["name"]}, {"minutes", reply["minutes"]}});
-  account::write_org_setting(call.db(), organization, "billing", *billing);
+  store::write_org_setting(call.db(), organization, "billing", *billing);
   audit::record(call.db(),
                 {.organization_id = organization,
                  .action = "product.plan_activated",
@@ -250,7 +248,7 @@ Reply take_event(Call& call) {
 }  // namespace
 
 void register_routes(http::Router& router, const AreaServices&) {
-  const auto gate = std::make_shared<ProviderGate>();
+  const auto gate = std::make_shared<ServiceGate>();
   router.get("/v1/billing", Access::member, plan);
   router.post_staged("/v1/billing/checkout",
                      [gate](StagedCall& staged) { return checkout(staged, *gate); });

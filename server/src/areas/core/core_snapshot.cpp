@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <chrono>
 
-#include "areas/account/org_settings.h"
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
 #include "areas/bookings/booking_records.h"
 #include "areas/calls/call_records.h"
 #include "areas/core/core_records.h"
 #include "areas/office/office_records.h"
-#include "areas/quen/nz_time.h"
 #include "areas/safety/safety_records.h"
 #include "areas/safety/usage_limits.h"
+#include "calendar/nz_time.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::core {
 namespace {
@@ -91,7 +91,7 @@ void add_waiting(Snapshot& snapshot, store::Connection& db, std::string_view org
 constexpr int kEventsRead = 50;
 
 void add_today(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
-  const auto day_start = store::iso_utc(quen::nz_day_start(quen::nz_day(snapshot.now)));
+  const auto day_start = store::iso_utc(calendar::nz_day_start(calendar::nz_day(snapshot.now)));
   for (const auto& event :
        audit::list_events(db, organization_id, std::nullopt, std::nullopt, kEventsRead)) {
     if (text_of(event, "created_at") < day_start) {
@@ -151,7 +151,7 @@ Snapshot load_snapshot(store::Connection& db, std::string_view organization_id,
   add_today(snapshot, db, organization_id);
   add_safety(snapshot, db, organization_id);
   add_bookings(snapshot, db, organization_id);
-  const json business = account::read_org_setting_or(db, organization_id, "business", json());
+  const json business = store::read_org_setting_or(db, organization_id, "business", json());
   if (business.is_object()) {
     snapshot.hours = business.value("hours", json::object());
     snapshot.closed_on_holidays = business.value("closed_on_holidays", false);

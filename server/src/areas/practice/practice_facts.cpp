@@ -1,9 +1,9 @@
 #include "areas/practice/practice_facts.h"
 
-#include "areas/account/org_settings.h"
 #include "areas/business/business_details.h"
 #include "areas/quen/front_desk.h"
 #include "http/json_body.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::practice {
 namespace {
@@ -83,7 +83,7 @@ PracticeGround load_practice_ground(store::Connection& db, std::string_view orga
                             ground.facts.assistant_name + ". How can I help?";
   }
   const json usual = business::default_business_details("", "");
-  const json business = account::read_org_setting_or(db, organization_id, "business", usual);
+  const json business = store::read_org_setting_or(db, organization_id, "business", usual);
   ground.hours = opening_hours_from(business.value("hours", usual["hours"]));
   return ground;
 }
