@@ -10,7 +10,7 @@
 #include "areas/phone_line/provider_account_form.h"
 #include "areas/phone_line/provider_stand_in.h"
 #include "areas/phone_line/twilio_client.h"
-#include "areas/quen/quen_business.h"
+#include "areas/products/quen_business.h"
 #include "http/json_body.h"
 #include "http/service_gate.h"
 #include "http/service_url.h"
@@ -95,7 +95,7 @@ std::optional<Reply> admit_admin(Call& call) {
   if (auto refusal = http::identify_caller(call, Access::admin)) {
     return refusal;
   }
-  return quen::refuse_unless_own_business(call, call.path_part(1));
+  return products::refuse_unless_own_quen_business(call, call.path_part(1));
 }
 
 // What the owner typed into the connection form, trimmed and checked before the provider is asked.
@@ -194,7 +194,7 @@ std::variant<SavedAccount, Reply> open_saved_account(const Call& call) {
 }
 
 Reply list_numbers(Call& call, ServiceGate& gate) {
-  if (auto refusal = quen::refuse_unless_own_business(call, call.path_part(1))) {
+  if (auto refusal = products::refuse_unless_own_quen_business(call, call.path_part(1))) {
     return *refusal;
   }
   auto saved = open_saved_account(call);
@@ -320,14 +320,14 @@ Reply choose_number(StagedCall& staged, ServiceGate& gate) {
 }
 
 Reply show_phone(Call& call) {
-  if (auto refusal = quen::refuse_unless_own_business(call, call.path_part(1))) {
+  if (auto refusal = products::refuse_unless_own_quen_business(call, call.path_part(1))) {
     return *refusal;
   }
   return Reply::ok(phone_record(call));
 }
 
 Reply disconnect_account(Call& call) {
-  if (auto refusal = quen::refuse_unless_own_business(call, call.path_part(1))) {
+  if (auto refusal = products::refuse_unless_own_quen_business(call, call.path_part(1))) {
     return *refusal;
   }
   const auto& organization = call.caller.organization_id;
