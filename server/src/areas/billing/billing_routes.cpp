@@ -14,6 +14,7 @@
 #include "http/own_base_url.h"
 #include "http/service_gate.h"
 #include "http/service_url.h"
+#include "store/json_fields.h"
 #include "store/org_settings.h"
 #include "store/outside_json.h"
 
@@ -26,6 +27,7 @@ using http::Reply;
 using http::ServiceGate;
 using http::StagedCall;
 using nlohmann::json;
+using store::text_field;
 
 constexpr std::string_view kNoAnswer = "The payment service didn't answer. Try again in a minute.";
 constexpr std::string_view kOffline =
@@ -172,19 +174,14 @@ Reply billing_portal(StagedCall& staged, ServiceGate& gate) {
   });
 }
 
-std::string text_of(const json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 // Switches the plan of a paid checkout on. The business and the plan come from the session the
 // service signed; a business this server doesn't know is refused, so the service tries again
 // rather than losing the payment silently.
 Reply activate_plan(Call& call, const json& session) {
-  const std::string organization = text_of(session, "client_reference_id");
+  const std::string organization = text_field(session, "client_reference_id");
   const json metadata = session.value("metadata", json::object());
-  const std::string chosen = metadata.is_object() ? text_of(metadata, "plan") : std::string();
-  const std::string customer = text_of(session, "customer");
+  const std::string chosen = metadata.is_object() ? text_field(metadata, "plan") : std::string();
+  const std::string customer = text_field(session, "customer");
   if (organization.empty() || !is_plan(chosen) || customer.empty()) {
     return Reply::fail(422, "That checkout names no business, plan or customer of this server.");
   }
@@ -208,7 +205,7 @@ Reply activate_plan(Call& call, const json& session) {
                              std::to_string(reply["minutes"].get<int>()) + " call minutes a month.",
                  .actor_name = std::nullopt,
                  .correlation_id = call.request_id,
-                 .metadata = {{"plan", chosen}, {"session", text_of(session, "id")}},
+                 .metadata = {{"plan", chosen}, {"session", text_field(session, "id")}},
                  .at = store::now()});
   return Reply::ok({{"received", true}});
 }
@@ -226,11 +223,11 @@ Reply take_event(Call& call) {
       return Reply::fail(400, "That event's signature doesn't match.");
   }
   const json event = store::parse_outside_json(call.request.body);
-  const std::string id = event.is_object() ? text_of(event, "id") : std::string();
+  const std::string id = event.is_object() ? text_field(event, "id") : std::string();
   if (id.empty()) {
     return Reply::fail(400, "That event could not be read.");
   }
-  if (text_of(event, "type") != "checkout.session.completed") {
+  if (text_field(event, "type") != "checkout.session.completed") {
     return Reply::ok({{"received", true}});
   }
   // Taken once: the service sends an event again until it hears back.

@@ -3,6 +3,7 @@
 #include "areas/business/business_details.h"
 #include "areas/quen/front_desk.h"
 #include "http/json_body.h"
+#include "store/json_fields.h"
 #include "store/org_settings.h"
 
 namespace zavo::areas::practice {
@@ -13,12 +14,7 @@ using nlohmann::json;
 constexpr std::string_view kDefaultAssistant = "Aroha";
 
 std::string text_of(const json& object, const char* key) {
-  if (!object.is_object()) {
-    return {};
-  }
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? http::trim(found->get<std::string>())
-                                                     : std::string();
+  return http::trim(store::text_field(object, key));
 }
 
 json list_of(const json& object, const char* key) {
