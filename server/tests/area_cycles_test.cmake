@@ -1,6 +1,7 @@
 # Checks that no area includes another area that, step by step, includes it back: each area can
 # then be read, tested and changed knowing only the areas below it. Prints every group of areas
-# that reach each other and one shortest cycle through each. Run with -DSOURCE_DIR=<server/src>.
+# that reach each other and one shortest cycle through each. The files at the top of areas/ (the
+# list of areas, the types they share) belong to no area. Run with -DSOURCE_DIR=<server/src>.
 cmake_minimum_required(VERSION 3.20)
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 file(GLOB entries RELATIVE "${SOURCE_DIR}/areas" "${SOURCE_DIR}/areas/*")
