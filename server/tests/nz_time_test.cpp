@@ -1,4 +1,4 @@
-#include "areas/quen/nz_time.h"
+#include "calendar/nz_time.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@ namespace zavo::testing {
 namespace {
 
 using namespace std::chrono;
-using areas::quen::nz_day;
-using areas::quen::nz_day_start;
-using areas::quen::nz_utc_offset;
+using calendar::nz_day;
+using calendar::nz_day_start;
+using calendar::nz_utc_offset;
 
 store::TimePoint at(const char* text) {
   return *store::parse_iso_utc(text);

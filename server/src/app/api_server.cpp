@@ -226,6 +226,7 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> sto
             auth_service::send_mail(db, {mail.to, mail.subject, mail.text, std::nullopt}, at);
           },
       .push = {push_sender_.get(), push_queue_.get()},
+      .approved_actions = areas::all_approved_actions(),
   };
   for (const auto& area : areas::all_areas()) {
     area.register_routes(*router_, services);

@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "areas/approved_action.h"
 #include "areas/calls/call_source.h"
 #include "areas/outgoing_mail.h"
 #include "areas/push_delivery.h"
@@ -15,6 +16,7 @@ struct AreaServices {
   calls::CallSource call_source;
   SendMail send_mail;
   PushDelivery push;
+  ApprovedActions approved_actions;
 };
 
 // One area of the API: its name, the steps that make its tables (see store::Schema), and its

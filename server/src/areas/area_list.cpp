@@ -15,6 +15,7 @@
 #include "areas/practice/practice_area.h"
 #include "areas/products/products_area.h"
 #include "areas/push/push_area.h"
+#include "areas/quen/campaign_start.h"
 #include "areas/quen/quen_area.h"
 #include "areas/redteam/redteam_area.h"
 #include "areas/safety/safety_area.h"
@@ -34,6 +35,10 @@ std::vector<Area> all_areas() {
       bookings::area(),   call_summaries::area(), redteam::area(),   practice::area(),
       core::area(),       push::area(),
   };
+}
+
+ApprovedActions all_approved_actions() {
+  return ApprovedActions({quen::campaign_start_action()});
 }
 
 }  // namespace zavo::areas

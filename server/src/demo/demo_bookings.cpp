@@ -6,8 +6,8 @@
 #include "areas/audit/audit_log.h"
 #include "areas/bookings/booking_records.h"
 #include "areas/bookings/booking_time.h"
-#include "areas/quen/nz_time.h"
 #include "areas/quen/quen_records.h"
+#include "calendar/nz_time.h"
 #include "demo/demo_people.h"
 #include "store/ids.h"
 
@@ -43,11 +43,11 @@ std::map<std::string, json> bookings_from_calls(store::Connection& db, std::stri
 // The first such weekday after today in New Zealand, at that time on its clocks. Clocks change
 // only on Sundays, at 2 or 3 am, so the time after midnight is the time on the clock.
 TimePoint next_nz(weekday day, minutes time, TimePoint now) {
-  sys_days date = areas::quen::nz_day(now) + days(1);
+  sys_days date = calendar::nz_day(now) + days(1);
   while (weekday(date) != day) {
     date += days(1);
   }
-  return areas::quen::nz_day_start(date) + time;
+  return calendar::nz_day_start(date) + time;
 }
 
 void note(store::Connection& db, std::string_view org, const char* action, std::string sentence,

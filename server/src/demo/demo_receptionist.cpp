@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "areas/products/product_account_records.h"
-#include "areas/quen/nz_time.h"
 #include "areas/quen/quen_records.h"
+#include "calendar/nz_time.h"
 #include "demo/demo_people.h"
 #include "store/ids.h"
 
@@ -116,7 +116,7 @@ std::map<std::string, std::string> add_leads(store::Connection& db, std::string_
 
 void add_tasks(store::Connection& db, std::string_view org, const std::vector<DemoTask>& tasks,
                const std::map<std::string, std::string>& lead_ids, TimePoint now) {
-  const TimePoint today = areas::quen::nz_day_start(areas::quen::nz_day(now));
+  const TimePoint today = calendar::nz_day_start(calendar::nz_day(now));
   for (const auto& task : tasks) {
     json due;
     switch (task.due) {

@@ -2,7 +2,6 @@
 
 #include "areas/account/business_setup.h"
 #include "areas/account/member_records.h"
-#include "areas/account/org_settings.h"
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
 #include "areas/calls/call_records.h"
@@ -20,6 +19,7 @@
 #include "demo/demo_receptionist.h"
 #include "demo/demo_redteam.h"
 #include "store/ids.h"
+#include "store/org_settings.h"
 
 namespace zavo::demo {
 namespace {
@@ -276,22 +276,22 @@ void seed_harbourside(store::Connection& db, TimePoint now) {
                                   {std::string(org), "Harbourside Plumbing & Gas", "Plumber",
                                    "Wellington, the Hutt Valley and Porirua", true},
                                   now - 24h * 60);
-  auto business = areas::account::read_org_setting_or(db, org, "business", json::object());
+  auto business = store::read_org_setting_or(db, org, "business", json::object());
   business.update({{"saved", true},
                    {"holiday_region", "wellington"},
                    {"gst_registered", true},
                    {"gst_number", "136-410-132"}});
-  areas::account::write_org_setting(db, org, "business", business);
-  areas::account::write_org_setting(db, org, "billing",
-                                    {{"run_by_zavo", false},
-                                     {"active", true},
-                                     {"plan", "growth"},
-                                     {"used", 412},
-                                     {"set_up_needed", false},
-                                     {"customer", true},
-                                     {"customer_id", "cus_demo_harbourside"}});
-  areas::account::write_org_setting(db, org, "onboarding",
-                                    {{"practice_done", true}, {"features_chosen", true}});
+  store::write_org_setting(db, org, "business", business);
+  store::write_org_setting(db, org, "billing",
+                           {{"run_by_zavo", false},
+                            {"active", true},
+                            {"plan", "growth"},
+                            {"used", 412},
+                            {"set_up_needed", false},
+                            {"customer", true},
+                            {"customer_id", "cus_demo_harbourside"}});
+  store::write_org_setting(db, org, "onboarding",
+                           {{"practice_done", true}, {"features_chosen", true}});
 
   const auto calls = add_day_of_calls(db, org, harbourside_day(), now - 25min, 4812);
   mark_synced(db, org, now - 20min);
@@ -453,18 +453,18 @@ void seed_rimu_physio(store::Connection& db, TimePoint now) {
   areas::account::create_business(
       db, {std::string(org), "Rimu Street Physio", "Physiotherapist", "Christchurch", true},
       now - 24h * 20);
-  auto business = areas::account::read_org_setting_or(db, org, "business", json::object());
+  auto business = store::read_org_setting_or(db, org, "business", json::object());
   business.update({{"saved", true}, {"holiday_region", "canterbury"}});
-  areas::account::write_org_setting(db, org, "business", business);
-  areas::account::write_org_setting(db, org, "billing",
-                                    {{"run_by_zavo", false},
-                                     {"active", false},
-                                     {"plan", nullptr},
-                                     {"used", 0},
-                                     {"set_up_needed", false},
-                                     {"customer", false}});
-  areas::account::write_org_setting(db, org, "onboarding",
-                                    {{"practice_done", false}, {"features_chosen", false}});
+  store::write_org_setting(db, org, "business", business);
+  store::write_org_setting(db, org, "billing",
+                           {{"run_by_zavo", false},
+                            {"active", false},
+                            {"plan", nullptr},
+                            {"used", 0},
+                            {"set_up_needed", false},
+                            {"customer", false}});
+  store::write_org_setting(db, org, "onboarding",
+                           {{"practice_done", false}, {"features_chosen", false}});
 
   const auto calls = add_day_of_calls(db, org, rimu_physio_day(), now - 40min, 912);
   mark_synced(db, org, now - 35min);

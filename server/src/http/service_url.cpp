@@ -15,4 +15,11 @@ ServiceUrl split_service_url(std::string_view url) {
   return {std::string(url.substr(0, path_start)), path};
 }
 
+std::string own_stand_in_url(const net::Request& request, std::string_view path) {
+  const std::string host = request.local_address.find(':') == std::string::npos
+                               ? request.local_address
+                               : "[" + request.local_address + "]";
+  return "http://" + host + ":" + std::to_string(request.local_port) + std::string(path);
+}
+
 }  // namespace zavo::http

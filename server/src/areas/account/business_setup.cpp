@@ -1,12 +1,12 @@
 #include "areas/account/business_setup.h"
 
 #include "areas/account/member_records.h"
-#include "areas/account/org_settings.h"
 #include "areas/billing/plans.h"
 #include "areas/business/business_details.h"
 #include "areas/safety/safety_records.h"
 #include "areas/setup/feature_list.h"
 #include "store/ids.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::account {
 
@@ -14,12 +14,12 @@ std::string create_business(store::Connection& db, const NewBusiness& business,
                             store::TimePoint now) {
   const std::string id = business.id.empty() ? store::new_id("org") : business.id;
   insert_organization(db, id, business.name, business.demo, now);
-  write_org_setting(db, id, "policy", safety::default_policy());
-  write_org_setting(db, id, "admin", safety::default_admin_status());
-  write_org_setting(db, id, "business",
-                    business::default_business_details(business.trade, business.area));
-  write_org_setting(db, id, "features", setup::default_features());
-  write_org_setting(db, id, "billing", billing::default_billing());
+  store::write_org_setting(db, id, "policy", safety::default_policy());
+  store::write_org_setting(db, id, "admin", safety::default_admin_status());
+  store::write_org_setting(db, id, "business",
+                           business::default_business_details(business.trade, business.area));
+  store::write_org_setting(db, id, "features", setup::default_features());
+  store::write_org_setting(db, id, "billing", billing::default_billing());
   for (const char* provider : {"quen", "tesh"}) {
     safety::insert_connection(db, id, provider);
   }

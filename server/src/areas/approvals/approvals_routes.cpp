@@ -4,7 +4,6 @@
 
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
-#include "areas/quen/campaign_start.h"
 #include "areas/safety/safety_records.h"
 #include "http/json_body.h"
 
@@ -123,14 +122,22 @@ Reply refuse_run(Call& call, const json& approval, std::string_view rule, std::s
   return Reply::refused(409, reason);
 }
 
-bool runs_live(const json& policy, const json& approval) {
+// The area's action that runs this approval live: one an area runs live, of a kind the policy lets
+// go live. Nothing otherwise.
+const ApprovedAction* live_action(const ApprovedActions& actions, const json& policy,
+                                  const json& approval) {
   const json action = approval.value("action", json());
-  if (!action.is_object() || action.value("kind", json()) != "start_quen_campaign") {
-    return false;
+  const json kind = action.is_object() ? action.value("kind", json()) : json();
+  if (!kind.is_string()) {
+    return nullptr;
   }
+  const ApprovedAction* found = actions.find(kind.get_ref<const std::string&>());
   const json live = policy.value("live_actions", json::array());
-  return live.is_array() &&
-         std::find(live.begin(), live.end(), json("start_quen_campaign")) != live.end();
+  if (found == nullptr || !live.is_array() ||
+      std::find(live.begin(), live.end(), kind) == live.end()) {
+    return nullptr;
+  }
+  return found;
 }
 
 json new_execution(const Call& call, std::string_view mode, std::string_view status) {
@@ -141,18 +148,16 @@ json new_execution(const Call& call, std::string_view mode, std::string_view sta
           {"created_at", store::iso_utc(store::now())}};
 }
 
-// The receptionist's campaign starts calling, and the start is recorded. The approval stays
-// "approved" because a live campaign keeps its own status with the receptionist's campaigns.
-Reply start_live_campaign(Call& call, json& approval) {
+// The area runs the action live, and the start is recorded. The approval stays "approved" because
+// what runs live keeps its own status in its area (a campaign's with the receptionist's campaigns).
+// Only campaigns run live so far, so the refusal speaks of one.
+Reply run_live(Call& call, json& approval, const ApprovedAction& action) {
   // What was approved must be what starts: the stored digest was made when it was asked for.
   if (approval.value("action_digest", json()) != action_digest(approval)) {
     return refuse_run(call, approval, "campaign_changed",
                       "The campaign changed since it was approved. Ask again.");
   }
-  const json campaign_id = approval["action"].value("campaign_id", json());
-  if (campaign_id.is_string()) {
-    quen::start_campaign(call.db(), call.caller.organization_id, campaign_id.get<std::string>());
-  }
+  action.run_live(call.db(), call.caller.organization_id, approval["action"]);
   const json execution = new_execution(call, "live", "started");
   approval["execution"] = execution;
   save_approval(call.db(), call.caller.organization_id, approval);
@@ -177,7 +182,7 @@ Reply run_inside(Call& call, json& approval) {
 
 // Running checks every rule again: deciding and running are separate requests, and the policy
 // or the business may have changed in between.
-Reply execute(Call& call) {
+Reply execute(Call& call, const ApprovedActions& actions) {
   auto approval = find_approval(call.db(), call.caller.organization_id, call.path_part(1));
   if (!approval) {
     return Reply::fail(404, kNotFound);
@@ -189,9 +194,9 @@ Reply execute(Call& call) {
     return *refusal;
   }
   const json policy = safety::business_policy(call.db(), call.caller.organization_id);
-  // A campaign the policy lets go live starts whatever the mode for runs inside ZAVO ONE.
-  if (runs_live(policy, *approval)) {
-    return start_live_campaign(call, *approval);
+  // An action the policy lets go live runs whatever the mode for runs inside ZAVO ONE.
+  if (const ApprovedAction* action = live_action(actions, policy, *approval)) {
+    return run_live(call, *approval, *action);
   }
   // Only a mode this server knows runs anything; "disabled" and any other are refused.
   if (policy.value("execution_mode", json()) != "test_outbox") {
@@ -203,12 +208,13 @@ Reply execute(Call& call) {
 
 }  // namespace
 
-void register_routes(http::Router& router, const AreaServices&) {
+void register_routes(http::Router& router, const AreaServices& services) {
   const std::string base = std::string("/v1/approvals/") + http::kId;
   router.get("/v1/approvals", Access::member, list_approvals);
   router.post(base + "/approve", Access::decide, approve);
   router.post(base + "/reject", Access::decide, reject);
-  router.post(base + "/execute", Access::decide, execute);
+  router.post(base + "/execute", Access::decide,
+              [actions = services.approved_actions](Call& call) { return execute(call, actions); });
 }
 
 }  // namespace zavo::areas::approvals

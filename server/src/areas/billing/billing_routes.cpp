@@ -3,7 +3,6 @@
 #include <memory>
 #include <variant>
 
-#include "areas/account/org_settings.h"
 #include "areas/audit/audit_log.h"
 #include "areas/billing/event_signature.h"
 #include "areas/billing/payment_events.h"
@@ -11,9 +10,12 @@
 #include "areas/billing/plans.h"
 #include "areas/billing/return_page.h"
 #include "areas/billing/stripe_client.h"
-#include "areas/phone_line/provider_gate.h"
 #include "http/json_body.h"
 #include "http/own_base_url.h"
+#include "http/service_gate.h"
+#include "http/service_url.h"
+#include "store/json_fields.h"
+#include "store/org_settings.h"
 #include "store/outside_json.h"
 
 namespace zavo::areas::billing {
@@ -22,9 +24,10 @@ namespace {
 using auth::Access;
 using http::Call;
 using http::Reply;
+using http::ServiceGate;
 using http::StagedCall;
 using nlohmann::json;
-using phone_line::ProviderGate;
+using store::text_field;
 
 constexpr std::string_view kNoAnswer = "The payment service didn't answer. Try again in a minute.";
 constexpr std::string_view kOffline =
@@ -35,7 +38,7 @@ constexpr std::string_view kBusy =
 constexpr std::size_t kMaxEventBytes = 64 * 1024;
 
 json billing_of(store::Connection& db, std::string_view organization_id) {
-  return account::read_org_setting_or(db, organization_id, "billing", default_billing());
+  return store::read_org_setting_or(db, organization_id, "billing", default_billing());
 }
 
 Reply plan(Call& call) {
@@ -49,10 +52,7 @@ std::string payment_base(const net::Request& request, const settings::ServerSett
   if (!settings.payment.api_url.empty()) {
     return settings.payment.api_url;
   }
-  const std::string host = request.local_address.find(':') == std::string::npos
-                               ? request.local_address
-                               : "[" + request.local_address + "]";
-  return "http://" + host + ":" + std::to_string(request.local_port) + std::string(kStandInPath);
+  return http::own_stand_in_url(request, kStandInPath);
 }
 
 ReturnAddresses return_addresses_for(const Call& call) {
@@ -100,7 +100,7 @@ std::variant<CheckoutRequest, Reply> checkout_request(Call& call) {
                          std::move(addresses.done), std::move(addresses.cancelled)};
 }
 
-Reply checkout(StagedCall& staged, ProviderGate& gate) {
+Reply checkout(StagedCall& staged, ServiceGate& gate) {
   auto checked = staged.read(checkout_request);
   if (auto* refusal = std::get_if<Reply>(&checked)) {
     return *refusal;
@@ -147,7 +147,7 @@ std::variant<PortalRequest, Reply> portal_request(Call& call) {
   return PortalRequest{customer->get<std::string>(), return_addresses_for(call).back};
 }
 
-Reply billing_portal(StagedCall& staged, ProviderGate& gate) {
+Reply billing_portal(StagedCall& staged, ServiceGate& gate) {
   auto checked = staged.read(portal_request);
   if (auto* refusal = std::get_if<Reply>(&checked)) {
     return *refusal;
@@ -174,23 +174,18 @@ Reply billing_portal(StagedCall& staged, ProviderGate& gate) {
   });
 }
 
-std::string text_of(const json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 // Switches the plan of a paid checkout on. The business and the plan come from the session the
 // service signed; a business this server doesn't know is refused, so the service tries again
 // rather than losing the payment silently.
 Reply activate_plan(Call& call, const json& session) {
-  const std::string organization = text_of(session, "client_reference_id");
+  const std::string organization = text_field(session, "client_reference_id");
   const json metadata = session.value("metadata", json::object());
-  const std::string chosen = metadata.is_object() ? text_of(metadata, "plan") : std::string();
-  const std::string customer = text_of(session, "customer");
+  const std::string chosen = metadata.is_object() ? text_field(metadata, "plan") : std::string();
+  const std::string customer = text_field(session, "customer");
   if (organization.empty() || !is_plan(chosen) || customer.empty()) {
     return Reply::fail(422, "That checkout names no business, plan or customer of this server.");
   }
-  auto billing = account::read_org_setting(call.db(), organization, "billing");
+  auto billing = store::read_org_setting(call.db(), organization, "billing");
   if (!billing) {
     return Reply::fail(422, "That checkout names no business, plan or customer of this server.");
   }
@@ -201,7 +196,7 @@ Reply activate_plan(Call& call, const json& session) {
                    {"customer_id", customer}});
   const json reply = plan_reply(*billing, true);
   billing->update({{"name", reply["name"]}, {"minutes", reply["minutes"]}});
-  account::write_org_setting(call.db(), organization, "billing", *billing);
+  store::write_org_setting(call.db(), organization, "billing", *billing);
   audit::record(call.db(),
                 {.organization_id = organization,
                  .action = "product.plan_activated",
@@ -210,7 +205,7 @@ Reply activate_plan(Call& call, const json& session) {
                              std::to_string(reply["minutes"].get<int>()) + " call minutes a month.",
                  .actor_name = std::nullopt,
                  .correlation_id = call.request_id,
-                 .metadata = {{"plan", chosen}, {"session", text_of(session, "id")}},
+                 .metadata = {{"plan", chosen}, {"session", text_field(session, "id")}},
                  .at = store::now()});
   return Reply::ok({{"received", true}});
 }
@@ -228,11 +223,11 @@ Reply take_event(Call& call) {
       return Reply::fail(400, "That event's signature doesn't match.");
   }
   const json event = store::parse_outside_json(call.request.body);
-  const std::string id = event.is_object() ? text_of(event, "id") : std::string();
+  const std::string id = event.is_object() ? text_field(event, "id") : std::string();
   if (id.empty()) {
     return Reply::fail(400, "That event could not be read.");
   }
-  if (text_of(event, "type") != "checkout.session.completed") {
+  if (text_field(event, "type") != "checkout.session.completed") {
     return Reply::ok({{"received", true}});
   }
   // Taken once: the service sends an event again until it hears back.
@@ -250,7 +245,7 @@ Reply take_event(Call& call) {
 }  // namespace
 
 void register_routes(http::Router& router, const AreaServices&) {
-  const auto gate = std::make_shared<ProviderGate>();
+  const auto gate = std::make_shared<ServiceGate>();
   router.get("/v1/billing", Access::member, plan);
   router.post_staged("/v1/billing/checkout",
                      [gate](StagedCall& staged) { return checkout(staged, *gate); });

@@ -13,10 +13,10 @@
 #include "areas/billing/billing_page.h"
 #include "areas/billing/event_signature.h"
 #include "areas/billing/plans.h"
-#include "areas/phone_line/provider_gate.h"
 #include "auth/sign_in_token.h"
 #include "http/form.h"
 #include "http/own_base_url.h"
+#include "http/service_gate.h"
 #include "store/clock.h"
 #include "store/digest.h"
 #include "store/ids.h"
@@ -102,7 +102,7 @@ class SessionBook {
 struct StandIn {
   const settings::ServerSettings& settings;
   SessionBook sessions;
-  phone_line::ProviderGate gate;
+  http::ServiceGate gate;
 };
 
 void send_json(net::Response& response, int status, const json& body) {

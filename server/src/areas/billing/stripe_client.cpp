@@ -11,12 +11,14 @@
 
 #include "http/percent_encode.h"
 #include "http/service_url.h"
+#include "store/json_fields.h"
 #include "store/outside_json.h"
 
 namespace zavo::areas::billing {
 namespace {
 
 using nlohmann::json;
+using store::text_field;
 
 constexpr auto kWait = std::chrono::seconds(10);
 // The service's replies here are a few kilobytes; a larger one is not read to its end.
@@ -99,11 +101,6 @@ PaymentResult<json> read_answer(const std::optional<Answer>& answer) {
   return body;
 }
 
-std::string text_of(const json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 // Only a web address the browser can be sent to.
 bool is_page_address(std::string_view url) {
   return url.starts_with("https://") || url.starts_with("http://");
@@ -132,7 +129,7 @@ PaymentResult<CheckoutSession> StripeClient::create_checkout_session(
     return *problem;
   }
   const auto& session = std::get<json>(body);
-  CheckoutSession created{text_of(session, "id"), text_of(session, "url")};
+  CheckoutSession created{text_field(session, "id"), text_field(session, "url")};
   if (created.id.empty() || !is_page_address(created.url)) {
     return PaymentProblem::unexpected;
   }
@@ -147,7 +144,7 @@ PaymentResult<PortalSession> StripeClient::create_portal_session(
   if (auto* problem = std::get_if<PaymentProblem>(&body)) {
     return *problem;
   }
-  PortalSession created{text_of(std::get<json>(body), "url")};
+  PortalSession created{text_field(std::get<json>(body), "url")};
   if (!is_page_address(created.url)) {
     return PaymentProblem::unexpected;
   }

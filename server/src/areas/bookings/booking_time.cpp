@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "areas/quen/nz_time.h"
+#include "calendar/nz_time.h"
 
 namespace zavo::areas::bookings {
 namespace {
@@ -125,7 +125,7 @@ std::string_view time_problem_sentence(TimeProblem problem) {
 }
 
 std::string nz_offset_time(store::TimePoint at) {
-  const auto offset = duration_cast<minutes>(quen::nz_utc_offset(at));
+  const auto offset = duration_cast<minutes>(calendar::nz_utc_offset(at));
   const auto local = floor<seconds>(at) + offset;
   const auto day = floor<days>(local);
   const year_month_day date(day);
@@ -142,7 +142,7 @@ std::string nz_time_words(store::TimePoint at) {
   static constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const auto local = floor<minutes>(at) + quen::nz_utc_offset(at);
+  const auto local = floor<minutes>(at) + calendar::nz_utc_offset(at);
   const auto day = floor<days>(local);
   const year_month_day date(day);
   const hh_mm_ss clock(local - day);

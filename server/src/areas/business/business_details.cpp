@@ -8,7 +8,7 @@
 
 #include "areas/business/ird_number.h"
 #include "areas/business/nz_holidays.h"
-#include "areas/quen/nz_time.h"
+#include "calendar/nz_time.h"
 #include "http/json_body.h"
 
 namespace zavo::areas::business {
@@ -110,7 +110,7 @@ nlohmann::json business_reply(const nlohmann::json& stored, store::TimePoint now
   }
   reply["holidays"] = nlohmann::json::array();
   // The business is in New Zealand: its today may already be UTC's tomorrow.
-  const std::chrono::year_month_day today(quen::nz_day(now));
+  const std::chrono::year_month_day today(calendar::nz_day(now));
   const std::chrono::year_month_day a_year_on(
       std::chrono::sys_days((today.year() + std::chrono::years(1)) / today.month() / today.day()));
   for (const auto& holiday :

@@ -1,8 +1,8 @@
 #include "areas/business/business_routes.h"
 
-#include "areas/account/org_settings.h"
 #include "areas/audit/audit_log.h"
 #include "areas/business/business_details.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::business {
 namespace {
@@ -14,8 +14,8 @@ using http::Reply;
 using nlohmann::json;
 
 json stored_details(const Call& call) {
-  return account::read_org_setting_or(call.db(), call.caller.organization_id, "business",
-                                      default_business_details("", ""));
+  return store::read_org_setting_or(call.db(), call.caller.organization_id, "business",
+                                    default_business_details("", ""));
 }
 
 Reply business(Call& call) {
@@ -40,7 +40,7 @@ Reply save_business(Call& call) {
   if (update.problem) {
     return Reply::fail(400, *update.problem);
   }
-  account::write_org_setting(call.db(), call.caller.organization_id, "business", update.record);
+  store::write_org_setting(call.db(), call.caller.organization_id, "business", update.record);
   const auto changed = changed_sections(stored, update.record);
   record_event(call, "admin.business.saved",
                call.caller.display_name + " saved the business details" + changes_in_words(changed),

@@ -4,7 +4,7 @@
 
 namespace zavo::areas::call_summaries {
 
-// The settings are one of the business's own settings (account/org_settings.h); the area keeps no
+// The settings are one of the business's own settings (store/org_settings.h); the area keeps no
 // tables of its own.
 Area area() {
   return {"call_summaries", {}, register_routes};

@@ -1,6 +1,6 @@
 #include "areas/call_summaries/summary_settings.h"
 
-#include "areas/account/org_settings.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::call_summaries {
 namespace {
@@ -35,7 +35,7 @@ std::string_view when_name(SummaryWhen when) {
 
 SummarySettings load_summary_settings(store::Connection& db, std::string_view organization_id) {
   SummarySettings settings;
-  const auto stored = account::read_org_setting(db, organization_id, kSettingKey);
+  const auto stored = store::read_org_setting(db, organization_id, kSettingKey);
   if (!stored) {
     return settings;
   }
@@ -53,7 +53,7 @@ SummarySettings load_summary_settings(store::Connection& db, std::string_view or
 
 void save_summary_settings(store::Connection& db, std::string_view organization_id,
                            const SummarySettings& settings) {
-  account::write_org_setting(db, organization_id, kSettingKey, settings_json(settings));
+  store::write_org_setting(db, organization_id, kSettingKey, settings_json(settings));
 }
 
 json settings_json(const SummarySettings& settings) {

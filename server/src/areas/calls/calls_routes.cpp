@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "areas/account/org_settings.h"
 #include "areas/audit/audit_log.h"
 #include "areas/call_summaries/summary_mail.h"
 #include "areas/calls/call_records.h"
 #include "areas/push/push_notices.h"
 #include "areas/safety/safety_records.h"
 #include "areas/safety/usage_limits.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::calls {
 namespace {
@@ -75,7 +75,7 @@ Reply import_calls(Call& call, const CallSource& source, const SendMail& send_ma
   }
 
   const std::string trade =
-      account::read_org_setting_or(call.db(), org, "business", json::object()).value("trade", "");
+      store::read_org_setting_or(call.db(), org, "business", json::object()).value("trade", "");
   const ImportedCalls imported = source(trade, next_call_number(call.db(), org), now);
   std::vector<json> stored;
   for (const auto& new_call : imported.calls) {

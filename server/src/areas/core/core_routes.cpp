@@ -5,7 +5,6 @@
 #include <memory>
 #include <variant>
 
-#include "areas/account/org_settings.h"
 #include "areas/audit/audit_log.h"
 #include "areas/billing/plans.h"
 #include "areas/core/ai_brief.h"
@@ -14,9 +13,11 @@
 #include "areas/core/core_records.h"
 #include "areas/core/core_snapshot.h"
 #include "areas/core/offline_brain.h"
-#include "areas/phone_line/provider_gate.h"
-#include "areas/quen/nz_time.h"
+#include "calendar/nz_time.h"
 #include "http/json_body.h"
+#include "http/service_gate.h"
+#include "http/service_url.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::core {
 namespace {
@@ -25,9 +26,9 @@ using audit::record_event;
 using auth::Access;
 using http::Call;
 using http::Reply;
+using http::ServiceGate;
 using http::StagedCall;
 using nlohmann::json;
-using phone_line::ProviderGate;
 
 constexpr std::size_t kMostQuestionCharacters = 1000;
 constexpr std::size_t kFewestNoteCharacters = 3;
@@ -48,7 +49,7 @@ Person person_of(const Call& call) {
 
 // "2026-05-04": the New Zealand day the daily questions count against.
 std::string nz_day_text(store::TimePoint at) {
-  const std::chrono::year_month_day day(quen::nz_day(at));
+  const std::chrono::year_month_day day(calendar::nz_day(at));
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
                 static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
@@ -56,7 +57,7 @@ std::string nz_day_text(store::TimePoint at) {
 }
 
 billing::CoreLimits limits_of(const Call& call) {
-  return billing::core_daily_limits(account::read_org_setting_or(
+  return billing::core_daily_limits(store::read_org_setting_or(
       call.db(), call.caller.organization_id, "billing", billing::default_billing()));
 }
 
@@ -168,10 +169,7 @@ std::string ai_base(const net::Request& request, const settings::CoreSettings& c
   if (!core.ai_url.empty()) {
     return core.ai_url;
   }
-  const std::string host = request.local_address.find(':') == std::string::npos
-                               ? request.local_address
-                               : "[" + request.local_address + "]";
-  return "http://" + host + ":" + std::to_string(request.local_port) + std::string(kAiStandInPath);
+  return http::own_stand_in_url(request, kAiStandInPath);
 }
 
 struct Answered {
@@ -181,7 +179,7 @@ struct Answered {
 
 // The offline brain answers what it recognises unless every question goes to the AI; the AI's
 // failure leaves the offline answer with a note.
-Answered answer_question(StagedCall& staged, const Question& question, ProviderGate& gate) {
+Answered answer_question(StagedCall& staged, const Question& question, ServiceGate& gate) {
   const auto& core = staged.app.settings.core;
   const Answer offline = answer_offline(question.snapshot, question.text);
   const bool wants_ai =
@@ -208,7 +206,7 @@ Answered answer_question(StagedCall& staged, const Question& question, ProviderG
 
 // Asking reads the business in one transaction, waits for the model in none, and stores the
 // question and its answer in a third: no one waits on the database while the model thinks.
-Reply ask(StagedCall& staged, ProviderGate& gate) {
+Reply ask(StagedCall& staged, ServiceGate& gate) {
   auto read = staged.read([](Call& call) -> std::variant<Question, Reply> {
     if (auto refusal = http::identify_caller(call, Access::member)) {
       return *refusal;
@@ -320,7 +318,7 @@ Reply forget_note(Call& call) {
 }  // namespace
 
 void register_routes(http::Router& router, const AreaServices&) {
-  const auto gate = std::make_shared<ProviderGate>();
+  const auto gate = std::make_shared<ServiceGate>();
   router.get("/v1/core/status", Access::member, show_status);
   router.get("/v1/core/conversation", Access::member, show_conversation);
   router.post_staged("/v1/core/ask", [gate](StagedCall& staged) { return ask(staged, *gate); });

@@ -3,29 +3,26 @@
 #include <algorithm>
 #include <chrono>
 
-#include "areas/account/org_settings.h"
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
 #include "areas/bookings/booking_records.h"
 #include "areas/calls/call_records.h"
 #include "areas/core/core_records.h"
 #include "areas/office/office_records.h"
-#include "areas/quen/nz_time.h"
 #include "areas/safety/safety_records.h"
 #include "areas/safety/usage_limits.h"
+#include "calendar/nz_time.h"
+#include "store/json_fields.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::core {
 namespace {
 
 using nlohmann::json;
-
-std::string text_of(const json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
+using store::text_field;
 
 store::TimePoint time_of(const json& object, const char* key, store::TimePoint fallback) {
-  return store::parse_iso_utc(text_of(object, key)).value_or(fallback);
+  return store::parse_iso_utc(text_field(object, key)).value_or(fallback);
 }
 
 void add_follow_ups(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
@@ -35,11 +32,11 @@ void add_follow_ups(Snapshot& snapshot, store::Connection& db, std::string_view 
       continue;
     }
     snapshot.ready_to_draft += entry.drafted ? 0 : 1;
-    FollowUp follow_up{text_of(call, "contact_name"), text_of(call, "need"), 0, "", {}};
+    FollowUp follow_up{text_field(call, "contact_name"), text_field(call, "need"), 0, "", {}};
     const json priority = call.value("priority", json());
     if (priority.is_object()) {
       follow_up.score = priority.value("score", 0);
-      follow_up.level = text_of(priority, "level");
+      follow_up.level = text_field(priority, "level");
       for (const auto& reason : priority.value("reasons", json::array())) {
         if (reason.is_string()) {
           follow_up.reasons.push_back(reason.get<std::string>());
@@ -55,11 +52,11 @@ void add_follow_ups(Snapshot& snapshot, store::Connection& db, std::string_view 
 
 // "Quote 14 for Hemi Parata".
 std::string draft_subject(const json& draft) {
-  std::string subject = office::kind_label(text_of(draft, "kind"));
-  if (const auto number = text_of(draft, "number"); !number.empty()) {
+  std::string subject = office::kind_label(text_field(draft, "kind"));
+  if (const auto number = text_field(draft, "number"); !number.empty()) {
     subject += " " + number;
   }
-  if (const auto customer = text_of(draft, "customer_name"); !customer.empty()) {
+  if (const auto customer = text_field(draft, "customer_name"); !customer.empty()) {
     subject += " for " + customer;
   }
   return subject;
@@ -72,7 +69,7 @@ void add_waiting(Snapshot& snapshot, store::Connection& db, std::string_view org
     if (approval.value("status", "") == "pending") {
       snapshot.waiting_approvals.push_back({approvals::approval_subject(approval),
                                             time_of(approval, "created_at", snapshot.now),
-                                            text_of(approval, "id")});
+                                            text_field(approval, "id")});
     }
   }
   for (const auto& draft : office::load_office_drafts(db, organization_id)) {
@@ -81,7 +78,7 @@ void add_waiting(Snapshot& snapshot, store::Connection& db, std::string_view org
     }
     const json safety = draft.value("safety", json::object());
     if (safety.is_object() && safety.value("verdict", "") == "hold") {
-      snapshot.held_drafts.push_back({draft_subject(draft), text_of(safety, "reason")});
+      snapshot.held_drafts.push_back({draft_subject(draft), text_field(safety, "reason")});
     }
     snapshot.waiting_drafts.push_back(
         {draft_subject(draft), time_of(draft, "created_at", snapshot.now), ""});
@@ -91,13 +88,13 @@ void add_waiting(Snapshot& snapshot, store::Connection& db, std::string_view org
 constexpr int kEventsRead = 50;
 
 void add_today(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
-  const auto day_start = store::iso_utc(quen::nz_day_start(quen::nz_day(snapshot.now)));
+  const auto day_start = store::iso_utc(calendar::nz_day_start(calendar::nz_day(snapshot.now)));
   for (const auto& event :
        audit::list_events(db, organization_id, std::nullopt, std::nullopt, kEventsRead)) {
-    if (text_of(event, "created_at") < day_start) {
+    if (text_field(event, "created_at") < day_start) {
       break;
     }
-    if (const auto sentence = text_of(event, "sentence"); !sentence.empty()) {
+    if (const auto sentence = text_field(event, "sentence"); !sentence.empty()) {
       snapshot.today.push_back(sentence);
     }
   }
@@ -105,14 +102,14 @@ void add_today(Snapshot& snapshot, store::Connection& db, std::string_view organ
 
 void add_safety(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
   for (const auto& stored : safety::load_connections(db, organization_id)) {
-    snapshot.connections.push_back({text_of(stored, "provider") == "quen" ? "Phone" : "Office",
-                                    text_of(stored, "status") == "revoked",
-                                    text_of(stored, "last_sync_status") == "failed",
-                                    text_of(stored, "last_sync_error")});
+    snapshot.connections.push_back({text_field(stored, "provider") == "quen" ? "Phone" : "Office",
+                                    text_field(stored, "status") == "revoked",
+                                    text_field(stored, "last_sync_status") == "failed",
+                                    text_field(stored, "last_sync_error")});
   }
   const json admin = safety::admin_status(db, organization_id);
   if (admin.value("paused", false)) {
-    snapshot.paused_reason = text_of(admin, "paused_reason");
+    snapshot.paused_reason = text_field(admin, "paused_reason");
   }
   const std::pair<safety::UsageKind, const char*> kLimits[] = {
       {safety::kOfficeDrafts, "office drafts"}, {safety::kCallImports, "call imports"}};
@@ -127,13 +124,13 @@ void add_bookings(Snapshot& snapshot, store::Connection& db, std::string_view or
   using namespace std::chrono_literals;
   const std::string week_ago = store::iso_utc(snapshot.now - 24h * 7);
   for (const auto& call : calls::load_calls(db, organization_id, std::string("booked"))) {
-    if (text_of(call, "source_timestamp") >= week_ago) {
-      const auto name = text_of(call, "contact_name");
+    if (text_field(call, "source_timestamp") >= week_ago) {
+      const auto name = text_field(call, "contact_name");
       snapshot.booked_this_week.push_back(name.empty() ? "A caller who left no name" : name);
     }
   }
   for (const auto& booking : bookings::load_bookings(db, organization_id)) {
-    if (text_of(booking, "status") == "requested") {
+    if (text_field(booking, "status") == "requested") {
       ++snapshot.bookings_to_confirm;
     }
   }
@@ -151,7 +148,7 @@ Snapshot load_snapshot(store::Connection& db, std::string_view organization_id,
   add_today(snapshot, db, organization_id);
   add_safety(snapshot, db, organization_id);
   add_bookings(snapshot, db, organization_id);
-  const json business = account::read_org_setting_or(db, organization_id, "business", json());
+  const json business = store::read_org_setting_or(db, organization_id, "business", json());
   if (business.is_object()) {
     snapshot.hours = business.value("hours", json::object());
     snapshot.closed_on_holidays = business.value("closed_on_holidays", false);

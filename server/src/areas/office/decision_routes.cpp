@@ -7,6 +7,7 @@
 #include "areas/office/office_records.h"
 #include "areas/safety/safety_records.h"
 #include "http/json_body.h"
+#include "store/json_fields.h"
 
 namespace zavo::areas::office {
 namespace {
@@ -16,21 +17,17 @@ using auth::Access;
 using http::Call;
 using http::Reply;
 using nlohmann::json;
+using store::text_field;
 
 constexpr std::string_view kNotFound = "That draft couldn't be found.";
 constexpr std::string_view kNoReason = "The safety check wants a person to look first.";
 
-std::string text_of(const json& record, std::string_view key) {
-  const auto found = record.find(key);
-  return found != record.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 // "Quote 12 for Daniel Cooper", for audit sentences: the kind's label, then the draft's number.
 std::string draft_name(const json& draft) {
-  const std::string number = text_of(draft, "number");
-  std::string name = number.empty() ? "the " + text_of(draft, "kind") + " draft"
-                                    : kind_label(text_of(draft, "kind")) + " " + number;
-  const std::string customer = text_of(draft, "customer_name");
+  const std::string number = text_field(draft, "number");
+  std::string name = number.empty() ? "the " + text_field(draft, "kind") + " draft"
+                                    : kind_label(text_field(draft, "kind")) + " " + number;
+  const std::string customer = text_field(draft, "customer_name");
   return customer.empty() ? name : name + " for " + customer;
 }
 
@@ -47,12 +44,12 @@ std::variant<json, Reply> waiting_draft(Call& call) {
   if (!draft) {
     return Reply::fail(404, kNotFound);
   }
-  const std::string status = text_of(*draft, "status");
+  const std::string status = text_field(*draft, "status");
   if (status == "writing") {
     return Reply::fail(409, "Your team is still writing this draft.");
   }
   if (status == "approved" || status == "rejected") {
-    const std::string by = text_of(*draft, "decided_by");
+    const std::string by = text_field(*draft, "decided_by");
     return Reply::fail(409,
                        "This was already decided by " + (by.empty() ? "someone else" : by) + ".");
   }
@@ -75,9 +72,9 @@ void decide(Call& call, json& draft, std::string_view status) {
 // The safety check's hold stands until the words change; the refusal is kept in the log even
 // though the request fails.
 Reply refuse_held(Call& call, const json& draft, const json& safety) {
-  const std::string reason = text_of(safety, "reason").empty()
+  const std::string reason = text_field(safety, "reason").empty()
                                  ? std::string(kNoReason)
-                                 : as_sentence(text_of(safety, "reason"));
+                                 : as_sentence(text_field(safety, "reason"));
   record_event(call, "action.denied",
                "ZAVO ONE refused to approve " + draft_name(draft) + ": the safety check held it.",
                {{"rule", "safety_hold"}, {"reason", reason}, {"draft_id", draft["id"]}});
@@ -97,15 +94,15 @@ Reply approve(Call& call) {
   }
   auto& draft = std::get<json>(found);
   // The digest ties the decision to the exact words and figures that were shown.
-  if (!digest || *digest != text_of(draft, "content_digest")) {
+  if (!digest || *digest != text_field(draft, "content_digest")) {
     return Reply::fail(409,
                        "This changed since you opened it. Refresh the page and check it again.");
   }
-  if (http::trim(text_of(draft, "body")).empty()) {
+  if (http::trim(text_field(draft, "body")).empty()) {
     return Reply::fail(422, "There are no words to approve yet.");
   }
   if (const json safety = draft.value("safety", json::object());
-      safety.is_object() && text_of(safety, "verdict") == "hold") {
+      safety.is_object() && text_field(safety, "verdict") == "hold") {
     return refuse_held(call, draft, safety);
   }
   decide(call, draft, "approved");

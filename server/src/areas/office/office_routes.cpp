@@ -1,10 +1,10 @@
 #include "areas/office/office_routes.h"
 
-#include "areas/account/org_settings.h"
 #include "areas/office/decision_routes.h"
 #include "areas/office/design_routes.h"
 #include "areas/office/office_records.h"
 #include "areas/setup/feature_list.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::office {
 namespace {
@@ -19,7 +19,7 @@ Reply drafts(Call& call) {
 }
 
 Reply features(Call& call) {
-  return Reply::ok(setup::office_features(account::read_org_setting_or(
+  return Reply::ok(setup::office_features(store::read_org_setting_or(
       call.db(), call.caller.organization_id, "features", setup::default_features())));
 }
 

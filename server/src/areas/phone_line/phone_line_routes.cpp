@@ -8,11 +8,12 @@
 #include "areas/phone_line/phone_line_records.h"
 #include "areas/phone_line/phone_number_text.h"
 #include "areas/phone_line/provider_account_form.h"
-#include "areas/phone_line/provider_gate.h"
 #include "areas/phone_line/provider_stand_in.h"
 #include "areas/phone_line/twilio_client.h"
-#include "areas/quen/quen_business.h"
+#include "areas/products/quen_business.h"
 #include "http/json_body.h"
+#include "http/service_gate.h"
+#include "http/service_url.h"
 #include "store/secret_box.h"
 
 namespace zavo::areas::phone_line {
@@ -22,6 +23,7 @@ using audit::record_event;
 using auth::Access;
 using http::Call;
 using http::Reply;
+using http::ServiceGate;
 using http::StagedCall;
 using nlohmann::json;
 
@@ -46,10 +48,7 @@ std::string provider_base(const net::Request& request, const settings::ServerSet
   if (!settings.phone.provider_api_url.empty()) {
     return settings.phone.provider_api_url;
   }
-  const std::string host = request.local_address.find(':') == std::string::npos
-                               ? request.local_address
-                               : "[" + request.local_address + "]";
-  return "http://" + host + ":" + std::to_string(request.local_port) + std::string(kStandInPath);
+  return http::own_stand_in_url(request, kStandInPath);
 }
 
 bool can_seal(const Call& call) {
@@ -96,7 +95,7 @@ std::optional<Reply> admit_admin(Call& call) {
   if (auto refusal = http::identify_caller(call, Access::admin)) {
     return refusal;
   }
-  return quen::refuse_unless_own_business(call, call.path_part(1));
+  return products::refuse_unless_own_quen_business(call, call.path_part(1));
 }
 
 // What the owner typed into the connection form, trimmed and checked before the provider is asked.
@@ -127,7 +126,7 @@ std::variant<Credentials, Reply> read_credentials(const json& body) {
   return credentials;
 }
 
-Reply connect_account(StagedCall& staged, ProviderGate& gate) {
+Reply connect_account(StagedCall& staged, ServiceGate& gate) {
   auto checked = staged.read([](Call& call) -> std::variant<Credentials, Reply> {
     if (auto refusal = admit_admin(call)) {
       return *refusal;
@@ -194,8 +193,8 @@ std::variant<SavedAccount, Reply> open_saved_account(const Call& call) {
   return SavedAccount{line.account->account_sid, std::move(*token)};
 }
 
-Reply list_numbers(Call& call, ProviderGate& gate) {
-  if (auto refusal = quen::refuse_unless_own_business(call, call.path_part(1))) {
+Reply list_numbers(Call& call, ServiceGate& gate) {
+  if (auto refusal = products::refuse_unless_own_quen_business(call, call.path_part(1))) {
     return *refusal;
   }
   auto saved = open_saved_account(call);
@@ -255,7 +254,7 @@ std::variant<ProviderNumber, Reply> route_number(const TwilioClient& client,
   return std::get<ProviderNumber>(std::move(routed));
 }
 
-Reply choose_number(StagedCall& staged, ProviderGate& gate) {
+Reply choose_number(StagedCall& staged, ServiceGate& gate) {
   auto checked = staged.read([](Call& call) -> std::variant<NumberRequest, Reply> {
     if (auto refusal = admit_admin(call)) {
       return *refusal;
@@ -321,14 +320,14 @@ Reply choose_number(StagedCall& staged, ProviderGate& gate) {
 }
 
 Reply show_phone(Call& call) {
-  if (auto refusal = quen::refuse_unless_own_business(call, call.path_part(1))) {
+  if (auto refusal = products::refuse_unless_own_quen_business(call, call.path_part(1))) {
     return *refusal;
   }
   return Reply::ok(phone_record(call));
 }
 
 Reply disconnect_account(Call& call) {
-  if (auto refusal = quen::refuse_unless_own_business(call, call.path_part(1))) {
+  if (auto refusal = products::refuse_unless_own_quen_business(call, call.path_part(1))) {
     return *refusal;
   }
   const auto& organization = call.caller.organization_id;
@@ -349,7 +348,7 @@ Reply disconnect_account(Call& call) {
 }  // namespace
 
 void register_routes(http::Router& router, const AreaServices&) {
-  const auto gate = std::make_shared<ProviderGate>();
+  const auto gate = std::make_shared<ServiceGate>();
   const std::string phone = kBusinessPrefix + http::kId + "/phone";
   router.get(phone, Access::member, show_phone);
   router.put_staged(phone + "/twilio",

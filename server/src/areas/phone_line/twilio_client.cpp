@@ -10,12 +10,15 @@
 
 #include "areas/phone_line/provider_account_form.h"
 #include "http/service_url.h"
+#include "store/json_fields.h"
 #include "store/outside_json.h"
 
 namespace zavo::areas::phone_line {
 namespace {
 
 using nlohmann::json;
+using store::flag_field;
+using store::text_field;
 
 constexpr auto kWait = std::chrono::seconds(10);
 // The provider's replies here are a few kilobytes; a larger one is not read to its end.
@@ -87,30 +90,20 @@ ProviderResult<json> read_answer(const std::optional<Answer>& answer) {
   return body;
 }
 
-std::string text_of(const json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-bool flag_of(const json& object, const char* key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_boolean() && found->get<bool>();
-}
-
 std::optional<ProviderNumber> number_of(const json& entry) {
   if (!entry.is_object()) {
     return std::nullopt;
   }
-  ProviderNumber number{text_of(entry, "sid"),
-                        text_of(entry, "phone_number"),
-                        text_of(entry, "friendly_name"),
+  ProviderNumber number{text_field(entry, "sid"),
+                        text_field(entry, "phone_number"),
+                        text_field(entry, "friendly_name"),
                         false,
                         false,
-                        text_of(entry, "voice_url")};
+                        text_field(entry, "voice_url")};
   if (const auto capabilities = entry.find("capabilities");
       capabilities != entry.end() && capabilities->is_object()) {
-    number.voice = flag_of(*capabilities, "voice");
-    number.sms = flag_of(*capabilities, "sms");
+    number.voice = flag_field(*capabilities, "voice");
+    number.sms = flag_field(*capabilities, "sms");
   }
   if (!is_record_sid(number.sid) || number.phone_number.empty()) {
     return std::nullopt;
@@ -154,8 +147,8 @@ ProviderResult<ProviderAccountInfo> TwilioClient::account() const {
     return *problem;
   }
   const auto& account = std::get<json>(body);
-  ProviderAccountInfo info{text_of(account, "sid"), text_of(account, "friendly_name"),
-                           text_of(account, "status")};
+  ProviderAccountInfo info{text_field(account, "sid"), text_field(account, "friendly_name"),
+                           text_field(account, "status")};
   if (info.sid != account_sid_) {
     return ProviderProblem::unexpected;
   }

@@ -1,9 +1,10 @@
 #include "areas/practice/practice_facts.h"
 
-#include "areas/account/org_settings.h"
 #include "areas/business/business_details.h"
 #include "areas/quen/front_desk.h"
 #include "http/json_body.h"
+#include "store/json_fields.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::practice {
 namespace {
@@ -13,12 +14,7 @@ using nlohmann::json;
 constexpr std::string_view kDefaultAssistant = "Aroha";
 
 std::string text_of(const json& object, const char* key) {
-  if (!object.is_object()) {
-    return {};
-  }
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? http::trim(found->get<std::string>())
-                                                     : std::string();
+  return http::trim(store::text_field(object, key));
 }
 
 json list_of(const json& object, const char* key) {
@@ -83,7 +79,7 @@ PracticeGround load_practice_ground(store::Connection& db, std::string_view orga
                             ground.facts.assistant_name + ". How can I help?";
   }
   const json usual = business::default_business_details("", "");
-  const json business = account::read_org_setting_or(db, organization_id, "business", usual);
+  const json business = store::read_org_setting_or(db, organization_id, "business", usual);
   ground.hours = opening_hours_from(business.value("hours", usual["hours"]));
   return ground;
 }

@@ -5,8 +5,8 @@
 #include "areas/practice/practice_calls.h"
 #include "areas/practice/practice_engine.h"
 #include "areas/practice/practice_facts.h"
-#include "areas/quen/nz_time.h"
-#include "areas/quen/quen_business.h"
+#include "areas/products/quen_business.h"
+#include "calendar/nz_time.h"
 #include "http/json_body.h"
 
 namespace zavo::areas::practice {
@@ -21,7 +21,7 @@ constexpr std::size_t kMostSaid = 500;
 
 // Monday is 0.
 int nz_weekday(store::TimePoint now) {
-  return static_cast<int>((std::chrono::weekday(quen::nz_day(now)).c_encoding() + 6) % 7);
+  return static_cast<int>((std::chrono::weekday(calendar::nz_day(now)).c_encoding() + 6) % 7);
 }
 
 json facts_reply(const PracticeFacts& facts) {
@@ -50,8 +50,8 @@ Reply practice_turn(Call& call, PracticeCalls& calls) {
     if (!business->is_string()) {
       return Reply::fail(422, "The business must be the receptionist's business id.");
     }
-    if (auto refusal =
-            quen::refuse_unless_own_business(call, business->get_ref<const std::string&>())) {
+    if (auto refusal = products::refuse_unless_own_quen_business(
+            call, business->get_ref<const std::string&>())) {
       return *refusal;
     }
   }

@@ -1,6 +1,5 @@
 #include "areas/products/products_routes.h"
 
-#include "areas/account/org_settings.h"
 #include "areas/audit/audit_log.h"
 #include "areas/billing/plans.h"
 #include "areas/products/link_page.h"
@@ -10,6 +9,7 @@
 #include "http/own_base_url.h"
 #include "store/digest.h"
 #include "store/ids.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::products {
 namespace {
@@ -115,10 +115,10 @@ Reply set_up(Call& call, const Product& product) {
                      call.caller.organization_name));
   // The plan belongs to the receptionist: once it exists, a plan can be chosen.
   if (product.id == "quen") {
-    auto billing = account::read_org_setting_or(call.db(), organization, "billing",
-                                                billing::default_billing());
+    auto billing =
+        store::read_org_setting_or(call.db(), organization, "billing", billing::default_billing());
     billing["set_up_needed"] = false;
-    account::write_org_setting(call.db(), organization, "billing", billing);
+    store::write_org_setting(call.db(), organization, "billing", billing);
   }
   record_event(call, "product.set_up",
                call.caller.display_name + " set up " + std::string(product.title) +

@@ -3,6 +3,17 @@
 #include "areas/quen/quen_records.h"
 
 namespace zavo::areas::quen {
+namespace {
+
+void start_approved_campaign(store::Connection& db, std::string_view organization_id,
+                             const nlohmann::json& action) {
+  const nlohmann::json campaign_id = action.value("campaign_id", nlohmann::json());
+  if (campaign_id.is_string()) {
+    start_campaign(db, organization_id, campaign_id.get<std::string>());
+  }
+}
+
+}  // namespace
 
 bool start_campaign(store::Connection& db, std::string_view organization_id,
                     std::string_view campaign_id) {
@@ -13,6 +24,10 @@ bool start_campaign(store::Connection& db, std::string_view organization_id,
   (*campaign)["running"] = true;
   save_campaign(db, organization_id, *campaign);
   return true;
+}
+
+ApprovedAction campaign_start_action() {
+  return {"start_quen_campaign", start_approved_campaign};
 }
 
 }  // namespace zavo::areas::quen

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "areas/approved_action.h"
 #include "store/database.h"
 
 namespace zavo::areas::quen {
@@ -10,5 +11,8 @@ namespace zavo::areas::quen {
 // the business has no such campaign.
 bool start_campaign(store::Connection& db, std::string_view organization_id,
                     std::string_view campaign_id);
+
+// "start_quen_campaign": starts the campaign named by the action's "campaign_id".
+ApprovedAction campaign_start_action();
 
 }  // namespace zavo::areas::quen

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "areas/account/org_settings.h"
 #include "areas/billing/plans.h"
 #include "areas/phone_line/phone_line_records.h"
 #include "areas/quen/quen_records.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::quen {
 namespace {
@@ -61,8 +61,7 @@ json step(const char* key, const char* title, const char* text, bool done) {
 
 json plan_of(store::Connection& db, std::string_view organization_id) {
   const json plan = billing::plan_reply(
-      account::read_org_setting_or(db, organization_id, "billing", billing::default_billing()),
-      true);
+      store::read_org_setting_or(db, organization_id, "billing", billing::default_billing()), true);
   return {{"active", plan.value("active", false)}, {"name", plan.value("name", json())}};
 }
 

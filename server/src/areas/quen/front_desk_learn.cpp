@@ -3,8 +3,8 @@
 #include <variant>
 
 #include "areas/audit/audit_log.h"
+#include "areas/products/quen_business.h"
 #include "areas/quen/front_desk.h"
-#include "areas/quen/quen_business.h"
 #include "areas/quen/quen_records.h"
 #include "http/json_body.h"
 #include "http/router.h"
@@ -36,7 +36,7 @@ std::variant<Request, Reply> read_request(Call& call) {
     return *refusal;
   }
   Request request{call.caller, call.path_part(1), std::nullopt, ""};
-  if (auto refusal = refuse_unless_own_business(call, request.business)) {
+  if (auto refusal = products::refuse_unless_own_quen_business(call, request.business)) {
     return *refusal;
   }
   const json url = call.body.value("url", json());
@@ -114,7 +114,7 @@ Reply learn_front_desk(http::StagedCall& staged) {
   return staged.write([&](Call& call) {
     call.caller = request.caller;
     // The account may have been unlinked while the page was read.
-    if (auto refusal = refuse_unless_own_business(call, request.business)) {
+    if (auto refusal = products::refuse_unless_own_quen_business(call, request.business)) {
       return *refusal;
     }
     const auto& org = call.caller.organization_id;

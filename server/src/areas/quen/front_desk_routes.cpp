@@ -3,11 +3,11 @@
 #include <regex>
 
 #include "areas/audit/audit_log.h"
+#include "areas/products/quen_business.h"
 #include "areas/quen/facts_check.h"
 #include "areas/quen/facts_form.h"
 #include "areas/quen/front_desk.h"
 #include "areas/quen/front_desk_learn.h"
-#include "areas/quen/quen_business.h"
 #include "areas/quen/quen_records.h"
 #include "areas/voices/voice_catalogue.h"
 #include "http/json_body.h"
@@ -29,7 +29,7 @@ constexpr std::size_t kMostPhoneCharacters = 30;
 template <typename Handle>
 http::Handler own_business_only(Handle handle) {
   return [handle](Call& call) {
-    if (auto refusal = refuse_unless_own_business(call, call.path_part(1))) {
+    if (auto refusal = products::refuse_unless_own_quen_business(call, call.path_part(1))) {
       return *refusal;
     }
     return handle(call, load_front_desk(call.db(), call.caller.organization_id));

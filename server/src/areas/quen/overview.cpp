@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "areas/quen/lead_stages.h"
-#include "areas/quen/nz_time.h"
+#include "calendar/nz_time.h"
 
 namespace zavo::areas::quen {
 namespace {
@@ -37,7 +37,7 @@ long billed_minutes(const json& call) {
 }
 
 json task_figures(const std::vector<json>& open_tasks, store::TimePoint now) {
-  const auto today = nz_day(now);
+  const auto today = calendar::nz_day(now);
   int overdue = 0;
   int due_today = 0;
   json next = json::array();
@@ -50,7 +50,7 @@ json task_figures(const std::vector<json>& open_tasks, store::TimePoint now) {
     if (!at) {
       continue;
     }
-    const auto day = nz_day(*at);
+    const auto day = calendar::nz_day(*at);
     overdue += day < today ? 1 : 0;
     due_today += day == today ? 1 : 0;
   }

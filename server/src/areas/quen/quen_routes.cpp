@@ -4,11 +4,11 @@
 
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
+#include "areas/products/quen_business.h"
 #include "areas/push/push_notices.h"
 #include "areas/quen/front_desk.h"
 #include "areas/quen/lead_stages.h"
 #include "areas/quen/overview.h"
-#include "areas/quen/quen_business.h"
 #include "areas/quen/quen_records.h"
 #include "areas/safety/safety_records.h"
 
@@ -31,7 +31,7 @@ std::string in_quotes(std::string_view text) {
 template <typename Handle>
 http::Handler own_business_only(Handle handle) {
   return [handle](Call& call) {
-    if (auto refusal = refuse_unless_own_business(call, call.path_part(1))) {
+    if (auto refusal = products::refuse_unless_own_quen_business(call, call.path_part(1))) {
       return *refusal;
     }
     return handle(call);

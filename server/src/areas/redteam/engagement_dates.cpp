@@ -1,6 +1,6 @@
 #include "areas/redteam/engagement_dates.h"
 
-#include "areas/quen/nz_time.h"
+#include "calendar/nz_time.h"
 
 namespace zavo::areas::redteam {
 namespace {
@@ -45,8 +45,8 @@ bool runnable(const nlohmann::json& engagement, store::TimePoint now) {
 }
 
 std::string nz_date_range(const EngagementWindow& window) {
-  const year_month_day first(quen::nz_day(window.starts));
-  const year_month_day last(quen::nz_day(window.ends));
+  const year_month_day first(calendar::nz_day(window.starts));
+  const year_month_day last(calendar::nz_day(window.ends));
   std::string text = day_and_month(first);
   if (first.year() != last.year()) {
     text += " " + year_of(first);

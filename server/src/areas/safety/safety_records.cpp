@@ -1,9 +1,9 @@
 #include "areas/safety/safety_records.h"
 
-#include "areas/account/org_settings.h"
 #include "areas/audit/audit_log.h"
 #include "store/document_table.h"
 #include "store/ids.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::safety {
 namespace {
@@ -30,7 +30,7 @@ nlohmann::json default_admin_status() {
 }
 
 nlohmann::json business_policy(store::Connection& db, std::string_view organization_id) {
-  return account::read_org_setting_or(db, organization_id, "policy", default_policy());
+  return store::read_org_setting_or(db, organization_id, "policy", default_policy());
 }
 
 int approval_ttl_hours(store::Connection& db, std::string_view organization_id) {
@@ -38,12 +38,12 @@ int approval_ttl_hours(store::Connection& db, std::string_view organization_id) 
 }
 
 nlohmann::json admin_status(store::Connection& db, std::string_view organization_id) {
-  return account::read_org_setting_or(db, organization_id, "admin", default_admin_status());
+  return store::read_org_setting_or(db, organization_id, "admin", default_admin_status());
 }
 
 void save_admin_status(store::Connection& db, std::string_view organization_id,
                        const nlohmann::json& status) {
-  account::write_org_setting(db, organization_id, "admin", status);
+  store::write_org_setting(db, organization_id, "admin", status);
 }
 
 std::optional<http::Reply> refuse_while_paused(const http::Call& call) {

@@ -1,22 +1,22 @@
 #include "areas/setup/setup_routes.h"
 
-#include "areas/account/org_settings.h"
 #include "areas/audit/audit_log.h"
 #include "areas/billing/plans.h"
 #include "areas/setup/feature_list.h"
 #include "areas/setup/tour_records.h"
 #include "http/json_body.h"
+#include "store/org_settings.h"
 
 namespace zavo::areas::setup {
 namespace {
 
-using account::read_org_setting_or;
-using account::write_org_setting;
 using audit::record_event;
 using auth::Access;
 using http::Call;
 using http::Reply;
 using nlohmann::json;
+using store::read_org_setting_or;
+using store::write_org_setting;
 
 Reply onboarding(Call& call) {
   const auto& org = call.caller.organization_id;

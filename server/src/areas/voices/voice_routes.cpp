@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "areas/quen/quen_business.h"
+#include "areas/products/quen_business.h"
 #include "areas/voices/byte_range.h"
 #include "areas/voices/voice_catalogue.h"
 #include "areas/voices/voice_sample.h"
@@ -18,7 +18,7 @@ using nlohmann::json;
 
 constexpr std::string_view kSamplePath = "/voice-samples/";
 Reply list_voices(Call& call) {
-  if (auto refusal = quen::refuse_unless_own_business(call, call.path_part(1))) {
+  if (auto refusal = products::refuse_unless_own_quen_business(call, call.path_part(1))) {
     return *refusal;
   }
   // The address the console reached this server at: the browser fetches the samples itself.

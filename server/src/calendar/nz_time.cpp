@@ -1,6 +1,6 @@
-#include "areas/quen/nz_time.h"
+#include "calendar/nz_time.h"
 
-namespace zavo::areas::quen {
+namespace zavo::calendar {
 namespace {
 
 using namespace std::chrono;
@@ -36,4 +36,4 @@ store::TimePoint nz_day_start(sys_days day) {
   return day - nz_utc_offset(guess);
 }
 
-}  // namespace zavo::areas::quen
+}  // namespace zavo::calendar

@@ -4,7 +4,7 @@
 
 #include "store/clock.h"
 
-namespace zavo::areas::quen {
+namespace zavo::calendar {
 
 // New Zealand time, where the receptionist's businesses are: NZST (UTC+12), and NZDT (UTC+13)
 // from 2 am on the last Sunday of September to 3 am on the first Sunday of April. The standard
@@ -15,4 +15,4 @@ std::chrono::sys_days nz_day(store::TimePoint at);
 // The moment a New Zealand calendar day begins.
 store::TimePoint nz_day_start(std::chrono::sys_days day);
 
-}  // namespace zavo::areas::quen
+}  // namespace zavo::calendar

@@ -5,13 +5,14 @@
 #include <optional>
 #include <utility>
 
-namespace zavo::areas::phone_line {
+namespace zavo::http {
 
-// Counts the requests waiting on the phone provider. Each one holds a worker of the server's fixed
-// pool while it waits, and when the provider is this server's own stand-in, its answer needs a
-// worker too: with every worker waiting, none would be left to answer. So entry never waits for
-// room; a request that finds the gate full is turned away at once.
-class ProviderGate {
+// Counts the requests waiting on one outside service (the phone provider, the payment service, the
+// model). Each one holds a worker of the server's fixed pool while it waits, and when the service
+// is this server's own stand-in, its answer needs a worker too: with every worker waiting, none
+// would be left to answer. So entry never waits for room; a request that finds the gate full is
+// turned away at once.
+class ServiceGate {
  public:
   // Leaves the gate when it goes out of scope.
   class Pass {
@@ -38,4 +39,4 @@ class ProviderGate {
   std::atomic<std::size_t> inside_{0};
 };
 
-}  // namespace zavo::areas::phone_line
+}  // namespace zavo::http

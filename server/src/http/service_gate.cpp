@@ -1,8 +1,8 @@
-#include "areas/phone_line/provider_gate.h"
+#include "http/service_gate.h"
 
-namespace zavo::areas::phone_line {
+namespace zavo::http {
 
-std::optional<ProviderGate::Pass> ProviderGate::enter(std::size_t room) {
+std::optional<ServiceGate::Pass> ServiceGate::enter(std::size_t room) {
   std::size_t inside = inside_.load(std::memory_order_acquire);
   while (inside < room) {
     if (inside_.compare_exchange_weak(inside, inside + 1, std::memory_order_acq_rel)) {
@@ -12,4 +12,4 @@ std::optional<ProviderGate::Pass> ProviderGate::enter(std::size_t room) {
   return std::nullopt;
 }
 
-}  // namespace zavo::areas::phone_line
+}  // namespace zavo::http
