@@ -236,6 +236,26 @@ TEST(ServerStream, DropsAClientThatStopsReadingAndTellsTheProducer) {
   EXPECT_TRUE(next.read_reply());
 }
 
+TEST(ServerStream, DropsAClientWhoseWritesMakeNoProgressWithinTheWriteTimeout) {
+  Limits limits;
+  limits.request_timeout = 200ms;
+  limits.max_stream_unsent_bytes = 256 << 20;
+  StreamingServer server(limits);
+  RawClient stalled(server.port(), 4096);
+  ASSERT_TRUE(stalled.send(request("POST", "/stream")));
+  auto sink = server.streams().next();
+  ASSERT_TRUE(sink);
+  // Far more than the sockets' buffers hold and far less than the bound: only the write timer can
+  // end this stream.
+  ASSERT_TRUE(sink->push(std::string(32 << 20, 'w')));
+  const auto give_up = std::chrono::steady_clock::now() + testing::kPatience;
+  while (!sink->gone() && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(sink->gone());
+  EXPECT_TRUE(stalled.closed_within());
+}
+
 TEST(ServerStream, TellsTheProducerWhenTheClientLeaves) {
   StreamingServer server;
   std::optional<StreamSink> sink;
