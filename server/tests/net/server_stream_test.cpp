@@ -70,6 +70,7 @@ class StreamingServer {
   int port() const { return server_.port(); }
   OpenStreams& streams() { return streams_; }
   int plain_answered() const { return plain_answered_; }
+  void stop() { server_.stop(); }
 
  private:
   OpenStreams streams_;
@@ -289,6 +290,21 @@ TEST(ServerStream, CutsTheReplyOffWhenTheProducerLetsGoUnfinished) {
   EXPECT_TRUE(client.closed_within());
   EXPECT_EQ(client.unread().find("0\r\n\r\n"), std::string::npos)
       << "a cut-off reply must not look complete: " << client.unread();
+}
+
+TEST(ServerStream, StoppingTheServerCutsOpenStreamsOff) {
+  StreamingServer server;
+  RawClient client(server.port());
+  ASSERT_TRUE(client.send(request("POST", "/stream")));
+  auto sink = server.streams().next();
+  ASSERT_TRUE(sink);
+  ASSERT_TRUE(client.read_head());
+  server.stop();
+  EXPECT_TRUE(sink->gone());
+  EXPECT_FALSE(sink->push("after the stop"));
+  sink->finish();
+  EXPECT_TRUE(client.closed_within());
+  EXPECT_EQ(client.unread(), "");
 }
 
 TEST(ServerStream, AnswersHeadWithTheHeadAloneAndTellsTheProducer) {
