@@ -11,7 +11,10 @@
 #      (password_spray.py); each p99 against the quiet one (target: within 2x).
 #   3. Idle connections: a fresh client's GET /v1/me while 2,000 idle keep-alive connections
 #      are held open, and the same without them (idle_probe.py).
-#   4. Writes: approve/reject cycles, each decision on a different pending approval cloned into
+#   4. Streams: GET /v1/me's p50 and p99 (wrk, 16 connections) alone, then while 100 streamed
+#      replies stay open, each sent a piece every 100 ms by the server's development stream
+#      (POST /v1/dev/stream-test, hold_streams.py); each against the quiet one (target: within 2x).
+#   5. Writes: approve/reject cycles, each decision on a different pending approval cloned into
 #      the stopped server's database (clone_approvals.py, approve_reject.lua).
 #
 # Usage: bench/api/run.sh [path to zavo-api] [seconds per run]
@@ -34,6 +37,8 @@ fresh_target_ms=50
 spray_seconds=5
 spray_clients=4
 spray_target=2
+stream_clients=100
+stream_target=2
 
 case $seconds in
   '' | *[!0-9]* | 0) echo "The seconds per run must be a whole number above 0, not '$seconds'." >&2; exit 2 ;;
@@ -192,6 +197,29 @@ if ! kill -0 "$pid" 2> /dev/null; then
   echo "   The server exited during the idle-connection probe; its last words:"
   tail -n 5 "$data/server.log" | sed 's/^/   | /'
 fi
+
+echo
+echo "== GET /v1/me with and without $stream_clients streamed replies open, each sent a piece every 100 ms"
+echo "   (wrk, $threads threads, 16 connections, ${seconds} s per run; POST /v1/dev/stream-test)"
+me_alone=$(
+  export ZAVO_BENCH_TOKEN="$token"
+  run_wrk 16 "$seconds" "$here/read.lua" "$base/v1/me")
+python3 "$here/hold_streams.py" "$port" --streams "$stream_clients" --pieces $(((seconds + 2) * 10)) \
+  > "$data/streams.txt" &
+streams_pid=$!
+sleep 1
+me_streaming=$(
+  export ZAVO_BENCH_TOKEN="$token"
+  run_wrk 16 "$seconds" "$here/read.lua" "$base/v1/me")
+wait "$streams_pid" || echo "   Not every stream ended with its final object."
+printf 'alone %s\nstreaming %s %s\n' "$me_alone" "$me_streaming" "$(cat "$data/streams.txt")" |
+  awk -v target="$stream_target" '
+    $1 == "alone" { p50 = $3; p99 = $4; printf "   %-28s p50 %7.2f ms  p99 %7.2f ms  (%.0f req/s)\n", "alone", $3, $4, $2; next }
+    {
+      r50 = p50 > 0 ? $3 / p50 : 0; r99 = p99 > 0 ? $4 / p99 : 0
+      printf "   %-28s p50 %7.2f ms  p99 %7.2f ms  (%.0f req/s)  %.2fx / %.2fx alone (target within %dx: %s)\n", "with the streams open", $3, $4, $2, r50, r99, target, (r50 <= target && r99 <= target) ? "met" : "MISSED"
+      printf "   %-28s %d streams, %d ended whole, %d pieces in %.1f s\n", "", $8, $9, $10, $11
+    }'
 
 stop_server
 python3 "$here/clone_approvals.py" "$data/zavo.db" 60000 "$data/approvals.txt"

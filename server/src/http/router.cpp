@@ -146,6 +146,14 @@ void Router::page(const std::string& method, const std::string& pattern, PageHan
   add(method, pattern, {auth::Access::open, {}, std::move(handler), {}, {}});
 }
 
+void Router::post_streamed(const std::string& pattern, auth::Access access,
+                           StreamedHandler handler) {
+  Route route;
+  route.access = access;
+  route.streamed = std::move(handler);
+  add("POST", pattern, std::move(route));
+}
+
 void Router::post_staged(const std::string& pattern, StagedHandler handler) {
   add("POST", pattern, {auth::Access::open, {}, {}, std::move(handler), {}});
 }
@@ -273,6 +281,7 @@ void Router::answer(const net::Request& request, net::Response& response) const 
   } catch (const std::exception& failure) {
     log_("error while answering " + log_text(request.method) + " " + log_text(request.path) + ": " +
          log_text(failure.what()));
+    response.stream_source = {};
     write_reply(response, Reply::fail(500, default_message(500)));
   }
   log_(format_request_line(
@@ -341,19 +350,33 @@ void Router::run(const Route& route, const net::Request& request, net::Response&
     Call call{request, app_, connection, generation, {}, parsed, request_id, matches};
     if (route.access != auth::Access::open) {
       if (auto refusal = identify_caller(call, route.access)) {
-        return *refusal;
+        return std::optional<Reply>(*refusal);
       }
     }
-    Reply reply = route.handler(call);
-    if (!reply.failed() || reply.keep_changes) {
+    std::optional<Reply> reply;
+    if (route.streamed) {
+      const bool lines = accepts_media(request.header("Accept"), kJsonLines);
+      StreamedCall streamed{
+          call, StreamedReply(response.stream(lines ? kJsonLines : "application/json"), lines)};
+      reply = route.streamed(streamed);
+      if (reply) {
+        response.stream_source = {};
+      }
+    } else {
+      reply = route.handler(call);
+    }
+    if (!reply || !reply->failed() || reply->keep_changes) {
       transaction.commit();
     }
     return reply;
   };
 
   // A read's connection refuses writes (store::WriteRefused), so a GET cannot change anything: a
-  // handler that tries fails with a 500 instead of writing.
-  write_reply(response, attempt(!is_reading(request.method)));
+  // handler that tries fails with a 500 instead of writing. A streamed call that goes on answers
+  // through its stream.
+  if (const auto reply = attempt(!is_reading(request.method))) {
+    write_reply(response, *reply);
+  }
 }
 
 std::optional<Reply> identify_caller(Call& call, auth::Access access) {

@@ -12,6 +12,7 @@
 #include "http/call.h"
 #include "http/reply.h"
 #include "http/request_log.h"
+#include "http/streamed_reply.h"
 #include "net/handler.h"
 #include "net/limits.h"
 #include "net/message.h"
@@ -71,6 +72,17 @@ using StagedHandler = std::function<Reply(StagedCall&)>;
 // transaction and sees no caller.
 using PageHandler = std::function<void(Call&, net::Response&)>;
 
+// A call that answers as it goes (see StreamedReply). Its handler runs in the call's write
+// transaction with the caller checked, like any POST; `call` is valid only until it returns.
+struct StreamedCall {
+  Call& call;
+  StreamedReply reply;
+};
+// Returns the reply when it answers at once (a refusal, or a result already known), and then
+// `reply` is never used; or nothing once it has handed `reply` to whatever will finish it, which
+// may take as long as it needs without holding a worker.
+using StreamedHandler = std::function<std::optional<Reply>(StreamedCall&)>;
+
 // The path's ids are only ever letters, digits, "_" and "-": the routes' patterns say so.
 inline constexpr const char* kId = "([A-Za-z0-9_-]{1,80})";
 
@@ -96,6 +108,9 @@ class Router {
   void put(const std::string& pattern, auth::Access access, Handler handler);
   void del(const std::string& pattern, auth::Access access, Handler handler);
   void page(const std::string& method, const std::string& pattern, PageHandler handler);
+  // A POST that answers a caller whose Accept names application/x-ndjson with a stream of JSON
+  // lines, and any other caller with the final JSON object alone.
+  void post_streamed(const std::string& pattern, auth::Access access, StreamedHandler handler);
   // Calls open to anyone whose handler opens its own transactions (see StagedCall).
   void post_staged(const std::string& pattern, StagedHandler handler);
   void put_staged(const std::string& pattern, StagedHandler handler);
@@ -143,6 +158,7 @@ class Router {
     PageHandler page;
     StagedHandler staged;
     net::Handler plain;
+    StreamedHandler streamed = {};
     // Set for a route that takes its body as sent.
     std::optional<RawBody> raw = {};
   };

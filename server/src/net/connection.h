@@ -8,6 +8,7 @@
 #include "net/limits.h"
 #include "net/request_parser.h"
 #include "net/socket_io.h"
+#include "net/stream.h"
 #include "net/unique_fd.h"
 
 namespace zavo::net {
@@ -19,6 +20,9 @@ enum class Phase {
   reading,   // waiting for or receiving a request; idle when nothing of one has arrived
   handling,  // a worker owns the request and the socket until it hands the reply back
   writing,   // the I/O thread finishes a reply (or "100 Continue") the socket did not take at once
+  // The head of a streamed reply is out (or on its way) and the I/O thread writes its pieces as
+  // they come, from whatever thread makes them; no worker waits on it.
+  streaming,
   // The final reply is out and the write side shut: input is read and dropped until the client
   // closes, so its unread request bytes do not turn the close into a reset that could destroy
   // the reply before the client reads it.
@@ -47,6 +51,13 @@ struct Connection {
   std::string output;
   std::size_t output_sent = 0;
   AfterWrite after_write = AfterWrite::next_request;
+  // While streaming: where the pieces come from, how they are framed, the unframed size of the
+  // pieces in `output` (given back to the stream's bound once written) and whether the last
+  // piece has been taken.
+  StreamSource stream;
+  bool stream_chunked = false;
+  std::size_t stream_batch_bytes = 0;
+  bool stream_ended = false;
 };
 
 }  // namespace zavo::net

@@ -8,7 +8,8 @@
 namespace zavo::net {
 
 // Runs on a worker thread for each complete request, on many workers at once. May throw: the
-// server then answers 500.
+// server then answers 500. A reply that takes long to make is better streamed
+// (Response::stream), so the handler returns at once and the worker is free.
 using Handler = std::function<void(const Request&, Response&)>;
 
 // Fills status, body and content type of a reply the server makes itself (a refused request, a

@@ -41,6 +41,9 @@ struct Limits {
   std::size_t max_uncounted_body_bytes = 64 * 1024;
   // From the first byte of a request to its last byte, and for writing a reply.
   std::chrono::milliseconds request_timeout{10'000};
+  // A streamed reply's pieces not yet written to a client that reads slowly: past this it is
+  // dropped, and the producer learns it is gone.
+  std::size_t max_stream_unsent_bytes = 1 << 20;
   // A keep-alive connection waiting for its next request.
   std::chrono::milliseconds idle_timeout{60'000};
   std::size_t max_connections = 10'000;

@@ -63,6 +63,14 @@ void Response::set_body(std::string new_body, std::string_view content_type) {
   headers.set("Content-Type", std::string(content_type));
 }
 
+StreamSink Response::stream(std::string_view content_type) {
+  body.clear();
+  headers.set("Content-Type", std::string(content_type));
+  auto ends = open_stream();
+  stream_source = std::move(ends.source);
+  return std::move(ends.sink);
+}
+
 std::string_view reason_phrase(int status) {
   switch (status) {
     case 100:

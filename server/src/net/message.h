@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/stream.h"
+
 namespace zavo::net {
 
 // Header fields in the order they came or were added. Names compare without case; duplicates are
@@ -58,8 +60,14 @@ struct Response {
   int status = 200;
   Headers headers;
   std::string body;
+  // Set by stream(): the body follows piece by piece after the handler has returned.
+  StreamSource stream_source;
 
   void set_body(std::string body, std::string_view content_type);
+  // Answers with a body of `content_type` that the returned sink sends piece by piece, from any
+  // thread, with no worker waiting on it; the status and headers go out when the handler returns.
+  StreamSink stream(std::string_view content_type);
+  bool streamed() const { return static_cast<bool>(stream_source); }
 };
 
 // ASCII case-insensitive comparison, as header names and most header values compare.

@@ -8,8 +8,9 @@ namespace zavo::net {
 
 namespace {
 
-Framing framing_for(const Request& request, bool close) {
+Framing framing_for(const Request& request, bool close, BodyFraming body) {
   Framing framing;
+  framing.body = body;
   framing.head_request = request.method == "HEAD";
   if (close) {
     framing.connection = ConnectionHeader::close;
@@ -35,6 +36,17 @@ std::string plain_refusal(Refusal refusal, const Headers& fields) {
   return bytes ? std::move(*bytes) : plain_refusal(refusal, {});
 }
 
+bool may_stream(int status) {
+  return status >= 200 && status != 204 && status != 304;
+}
+
+BodyFraming body_framing(const Request& request, const Response& response) {
+  if (!response.streamed()) {
+    return BodyFraming::length;
+  }
+  return request.version == "HTTP/1.0" ? BodyFraming::until_close : BodyFraming::chunked;
+}
+
 }  // namespace
 
 ReplyMaker::ReplyMaker(Handler handler, RefusalWriter refusal)
@@ -44,20 +56,26 @@ ReplyMaker::Reply ReplyMaker::answer(const Request& request) const {
   Response response;
   bool close = !request.keep_alive;
   std::optional<std::string> bytes;
+  BodyFraming body = BodyFraming::length;
   try {
     handler_(request, response);
-    close = close || asks_to_close(response);
+    body = body_framing(request, response);
+    close = close || asks_to_close(response) || body == BodyFraming::until_close;
     // An informational status cannot be a final reply.
-    if (response.status >= 200) {
-      bytes = format_response(response, framing_for(request, close));
+    if (response.status >= 200 && (!response.streamed() || may_stream(response.status))) {
+      bytes = format_response(response, framing_for(request, close, body));
     }
   } catch (...) {
     bytes.reset();  // answered below like any other reply that could not be made
   }
   if (!bytes) {
-    return {refusal(refusals::server_fault), true};
+    return {refusal(refusals::server_fault), true, {}, false};
   }
-  return {std::move(*bytes), close};
+  if (body == BodyFraming::length || request.method == "HEAD") {
+    return {std::move(*bytes), close, {}, false};
+  }
+  return {std::move(*bytes), close, std::move(response.stream_source),
+          body == BodyFraming::chunked};
 }
 
 std::string ReplyMaker::refusal(Refusal refusal, const Headers& fields) const {

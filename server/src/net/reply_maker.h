@@ -17,10 +17,16 @@ class ReplyMaker {
   struct Reply {
     std::string bytes;
     bool close = false;  // the connection closes after this reply
+    // For a streamed reply, whose bytes are its head only: where its pieces come from, and
+    // whether they go as chunks (else as they are, until the connection closes).
+    StreamSource stream;
+    bool chunked = false;
   };
   // The handler's reply, framed for the request (HEAD, HTTP/1.0, Connection). A handler that
   // throws or makes a reply that cannot be sent (an informational status, a header that would
-  // break the head) gives 500 instead, and the connection closes.
+  // break the head, a stream with a status that carries no body) gives 500 instead, and the
+  // connection closes. A streamed reply to HEAD is its head alone; to HTTP/1.0, a body ended by
+  // closing the connection, since chunks are HTTP/1.1's.
   Reply answer(const Request& request) const;
   // A reply the server makes itself, with `fields` added; the connection always closes after it.
   std::string refusal(Refusal refusal, const Headers& fields = {}) const;

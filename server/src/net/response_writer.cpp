@@ -31,7 +31,7 @@ std::optional<std::string> format_response(const Response& response, const Frami
     return std::nullopt;
   }
   const bool has_body = may_carry_body(response.status);
-  const bool sends_body = has_body && !framing.head_request;
+  const bool sends_body = has_body && !framing.head_request && framing.body == BodyFraming::length;
 
   std::string out;
   out.reserve(256 + (sends_body ? response.body.size() : 0));
@@ -46,7 +46,16 @@ std::optional<std::string> format_response(const Response& response, const Frami
     }
   }
   if (has_body) {
-    out.append("Content-Length: ").append(std::to_string(response.body.size())).append("\r\n");
+    switch (framing.body) {
+      case BodyFraming::length:
+        out.append("Content-Length: ").append(std::to_string(response.body.size())).append("\r\n");
+        break;
+      case BodyFraming::chunked:
+        out += "Transfer-Encoding: chunked\r\n";
+        break;
+      case BodyFraming::until_close:
+        break;
+    }
   }
   switch (framing.connection) {
     case ConnectionHeader::none:

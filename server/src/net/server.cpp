@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "net/request_parser.h"
 #include "net/response_writer.h"
 #include "net/socket_io.h"
+#include "net/stream.h"
 #include "net/unique_fd.h"
 #include "net/worker_pool.h"
 
@@ -60,6 +62,40 @@ struct Answer {
   std::size_t sent = 0;
   bool close = false;   // the connection closes after this reply
   bool failed = false;  // the socket broke while sending
+  // A streamed reply's pieces, which follow `output` (its head).
+  StreamSource stream;
+  bool chunked = false;
+};
+
+// Streams whose producers pushed something, for the I/O thread to write. Shared with every
+// stream's producer side, which may outlive the loop: once closed, it wakes no one.
+class StreamWakeUps {
+ public:
+  explicit StreamWakeUps(int wake_fd) : wake_fd_(wake_fd) {}
+
+  void ready(ConnectionId id) {
+    const std::lock_guard lock(mutex_);
+    if (wake_fd_ < 0) {
+      return;
+    }
+    ready_.push_back(id);
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(wake_fd_, &one, sizeof one);
+  }
+  std::vector<ConnectionId> take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(ready_, {});
+  }
+  void close() {
+    const std::lock_guard lock(mutex_);
+    wake_fd_ = -1;
+    ready_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  int wake_fd_;
+  std::vector<ConnectionId> ready_;
 };
 
 }  // namespace
@@ -99,11 +135,13 @@ class Server::Loop {
   void write_pending(Connection& connection);
   void finish_writing(Connection& connection);
   void drain(Connection& connection);
+  void stream_out(Connection& connection);
   void close_connection(ConnectionId id);
 
   void become_idle(Connection& connection);
   void note_request_progress(Connection& connection);
   void take_answers();
+  void take_ready_streams();
 
   // Worker side.
   void answer(ConnectionId id, int socket, Request request);
@@ -124,6 +162,7 @@ class Server::Loop {
   // Workers hand finished replies to the I/O thread here.
   std::mutex answers_mutex_;
   std::vector<Answer> answers_;
+  const std::shared_ptr<StreamWakeUps> stream_wake_ups_;
 
   // The I/O thread's alone. The budget outlives the connections and queued requests that hold it.
   BodyBudget body_budget_;
@@ -143,6 +182,7 @@ Server::Loop::Loop(Limits limits, Handler handler, RefusalWriter refusal)
       replies_(std::move(handler), std::move(refusal)),
       epoll_(::epoll_create1(EPOLL_CLOEXEC)),
       wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      stream_wake_ups_(std::make_shared<StreamWakeUps>(wake_.get())),
       body_budget_(limits_.max_body_bytes_in_flight) {
   if (!epoll_ || !wake_) {
     throw std::system_error(errno, std::generic_category(), "the HTTP server's event loop");
@@ -227,6 +267,7 @@ int Server::Loop::serve() {
 }
 
 void Server::Loop::shut_down() {
+  stream_wake_ups_->close();
   listener_.reset();
   // Handlers already running finish and send their replies; requests still queued are dropped.
   // Only then may the sockets close, since a worker writes to its connection's socket.
@@ -278,6 +319,7 @@ void Server::Loop::handle(const epoll_event& event) {
     std::uint64_t count = 0;
     [[maybe_unused]] const auto read = ::read(wake_.get(), &count, sizeof count);
     take_answers();
+    take_ready_streams();
     return;
   }
   const auto found = connections_.find(id);
@@ -302,6 +344,15 @@ void Server::Loop::handle(const epoll_event& event) {
     case Phase::draining:
       if (readable) {
         drain(connection);
+      }
+      break;
+    case Phase::streaming:
+      // A client that hangs up mid-stream is gone; the producer learns it from its sink. Any
+      // request it pipelined behind this one stays unread until the stream ends.
+      if ((flags & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0) {
+        close_connection(id);
+      } else if (writable) {
+        stream_out(connection);
       }
       break;
     case Phase::handling:
@@ -563,6 +614,69 @@ void Server::Loop::drain(Connection& connection) {
   }
 }
 
+// Writes what the stream has while the socket takes it. Each write that makes progress restarts
+// the write timer; while the socket takes everything and the producer has nothing new, no timer
+// runs, since the producer's work may take long.
+void Server::Loop::stream_out(Connection& connection) {
+  while (true) {
+    if (connection.stream.cut_off()) {
+      close_connection(connection.id);
+      return;
+    }
+    if (connection.output_sent == connection.output.size()) {
+      connection.stream.sent(std::exchange(connection.stream_batch_bytes, 0));
+      if (connection.stream_ended) {
+        connection.stream = {};
+        connection.stream_ended = false;
+        finish_writing(connection);
+        return;
+      }
+      auto taken = connection.stream.take();
+      std::string framed;
+      for (const auto& piece : taken.pieces) {
+        connection.stream_batch_bytes += piece.size();
+        framed += frame_piece(piece, connection.stream_chunked);
+      }
+      connection.stream_ended = taken.finished;
+      if (taken.finished && connection.stream_chunked) {
+        framed += kLastChunk;
+      }
+      connection.output = std::move(framed);
+      connection.output_sent = 0;
+      if (connection.output.empty()) {
+        if (connection.stream_ended) {
+          continue;
+        }
+        busy_.disarm(connection.id);
+        return;
+      }
+      busy_.arm(connection.id, Clock::now() + limits_.request_timeout);
+    }
+    const auto result =
+        send_some(connection.socket.get(),
+                  std::string_view(connection.output).substr(connection.output_sent));
+    if (result.failed) {
+      close_connection(connection.id);
+      return;
+    }
+    if (result.sent == 0) {
+      return;  // the socket is full: EPOLLOUT brings the loop back
+    }
+    connection.output_sent += result.sent;
+    busy_.arm(connection.id, Clock::now() + limits_.request_timeout);
+  }
+}
+
+void Server::Loop::take_ready_streams() {
+  for (const ConnectionId id : stream_wake_ups_->take()) {
+    const auto found = connections_.find(id);
+    // A stream whose answer is still on its way is written once it arrives.
+    if (found != connections_.end() && found->second->phase == Phase::streaming) {
+      stream_out(*found->second);
+    }
+  }
+}
+
 void Server::Loop::close_connection(ConnectionId id) {
   idle_.disarm(id);
   busy_.disarm(id);
@@ -590,11 +704,20 @@ void Server::Loop::take_answers() {
       close_connection(answer.id);
       continue;
     }
-    connection.phase = Phase::writing;
     connection.output = std::move(answer.output);
     connection.output_sent = answer.sent;
     connection.after_write = answer.close ? AfterWrite::close : AfterWrite::next_request;
     busy_.arm(connection.id, Clock::now() + limits_.request_timeout);
+    if (answer.stream) {
+      connection.phase = Phase::streaming;
+      connection.stream = std::move(answer.stream);
+      connection.stream_chunked = answer.chunked;
+      connection.stream_batch_bytes = 0;
+      connection.stream_ended = false;
+      stream_out(connection);
+      continue;
+    }
+    connection.phase = Phase::writing;
     // Also when the worker sent everything: this finishes the reply and reads on.
     write_pending(connection);
   }
@@ -606,8 +729,13 @@ void Server::Loop::answer(ConnectionId id, int socket, Request request) {
   auto reply = replies_.answer(request);
   // The body is gone before the I/O thread gives its part of the budget back.
   request = Request{};
+  if (reply.stream) {
+    reply.stream.attach(limits_.max_stream_unsent_bytes,
+                        [wake_ups = stream_wake_ups_, id] { wake_ups->ready(id); });
+  }
   const auto result = send_some(socket, reply.bytes);
-  hand_back({id, std::move(reply.bytes), result.sent, reply.close, result.failed});
+  hand_back({id, std::move(reply.bytes), result.sent, reply.close, result.failed,
+             std::move(reply.stream), reply.chunked});
 }
 
 void Server::Loop::hand_back(Answer answer) {

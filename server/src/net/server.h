@@ -29,7 +29,8 @@ class Server {
   // listener or after stop(): a stopped server stays stopped.
   void run();
   // Stops accepting, lets handlers already running finish (their replies are still sent), closes
-  // every connection and makes run() return. From any thread, also from a handler; does not wait.
+  // every connection (cutting off open streams, whose producers then see them gone) and makes
+  // run() return. From any thread, also from a handler; does not wait.
   void stop();
   // True once run() is accepting, until it begins to stop.
   bool is_running() const;

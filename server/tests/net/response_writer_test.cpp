@@ -62,6 +62,27 @@ TEST(FormatResponse, FramesBodiesByStatusAndMethod) {
   }
 }
 
+TEST(FormatResponse, WritesOnlyTheHeadOfAStreamedReply) {
+  struct Case {
+    BodyFraming body;
+    ConnectionHeader connection;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {BodyFraming::chunked, ConnectionHeader::none,
+       "HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\n"
+       "Transfer-Encoding: chunked\r\n\r\n"},
+      {BodyFraming::until_close, ConnectionHeader::close,
+       "HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\nConnection: close\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    Response response;
+    response.headers.add("Content-Type", "application/x-ndjson");
+    response.body = "not sent: the stream carries the body";
+    EXPECT_EQ(format_response(response, {false, c.connection, c.body}), c.expected);
+  }
+}
+
 TEST(FormatResponse, LeavesFramingToTheServer) {
   Response response;
   response.headers.add("content-length", "999");

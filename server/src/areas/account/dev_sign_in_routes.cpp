@@ -1,5 +1,6 @@
 #include "areas/account/account_routes.h"
 #include "areas/account/business_setup.h"
+#include "areas/account/dev_stream_route.h"
 #include "areas/account/member_records.h"
 #include "areas/account/sign_up_form.h"
 #include "areas/audit/audit_log.h"
@@ -106,6 +107,7 @@ void register_dev_sign_in_routes(http::Router& router) {
   router.get("/v1/dev/accounts", Access::open, dev_accounts);
   router.post("/v1/dev/login", Access::open, dev_login);
   router.post("/v1/dev/signup", Access::open, dev_signup);
+  register_dev_stream_route(router);
 }
 
 }  // namespace zavo::areas::account

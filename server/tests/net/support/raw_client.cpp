@@ -142,6 +142,52 @@ std::optional<Reply> RawClient::read_reply(std::chrono::milliseconds timeout, bo
   return reply;
 }
 
+std::optional<Reply> RawClient::read_head(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  auto head_end = buffer_.find("\r\n\r\n");
+  while (head_end == std::string::npos) {
+    if (!receive_more(deadline)) {
+      return std::nullopt;
+    }
+    head_end = buffer_.find("\r\n\r\n");
+  }
+  auto reply = parse_head(std::string_view(buffer_).substr(0, head_end));
+  buffer_.erase(0, head_end + 4);
+  return reply;
+}
+
+std::optional<std::string> RawClient::read_chunk(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  auto line_end = buffer_.find("\r\n");
+  while (line_end == std::string::npos) {
+    if (!receive_more(deadline)) {
+      return std::nullopt;
+    }
+    line_end = buffer_.find("\r\n");
+  }
+  std::size_t size = 0;
+  for (const char c : std::string_view(buffer_).substr(0, line_end)) {
+    const auto digit = std::string_view("0123456789abcdef").find(c);
+    if (digit == std::string_view::npos) {
+      return std::nullopt;
+    }
+    size = size * 16 + digit;
+  }
+  // The last chunk ends with an empty line; others with their data's line end.
+  const std::size_t total = line_end + 2 + size + 2;
+  while (buffer_.size() < total) {
+    if (!receive_more(deadline)) {
+      return std::nullopt;
+    }
+  }
+  if (buffer_.compare(total - 2, 2, "\r\n") != 0) {
+    return std::nullopt;
+  }
+  auto data = buffer_.substr(line_end + 2, size);
+  buffer_.erase(0, total);
+  return data;
+}
+
 bool RawClient::closed_within(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (receive_more(deadline)) {

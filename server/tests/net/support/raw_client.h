@@ -37,6 +37,11 @@ class RawClient {
   // announces a length but carries no body.
   std::optional<Reply> read_reply(std::chrono::milliseconds timeout = kPatience,
                                   bool to_head = false);
+  // The head of the next reply alone, leaving its body to be read as it comes.
+  std::optional<Reply> read_head(std::chrono::milliseconds timeout = kPatience);
+  // The data of the next chunk of a chunked body, "" for the last one (whose end it reads too),
+  // or nothing when it did not arrive whole within `timeout` or is malformed.
+  std::optional<std::string> read_chunk(std::chrono::milliseconds timeout = kPatience);
   // True when the server ends the connection (orderly or by reset) within `timeout`. Bytes that
   // arrive meanwhile are kept for read_reply().
   bool closed_within(std::chrono::milliseconds timeout = kPatience);
