@@ -10,8 +10,14 @@
 namespace zavo::testing {
 namespace {
 
+using jobs::EventBounds;
 using jobs::JobLog;
 using jobs::Subscription;
+
+// Bounds in events alone; the bytes are never what stops these logs.
+EventBounds events(std::size_t count) {
+  return {count, std::size_t{1} << 20};
+}
 
 std::vector<std::uint64_t> numbers(const std::vector<jobs::JobEvent>& events) {
   std::vector<std::uint64_t> taken;
@@ -33,7 +39,7 @@ TEST(JobEvents, AReaderGetsTheNewestKeptEventsAfterTheOneItNames) {
     std::vector<std::uint64_t> expected;
   };
   const Case cases[] = {{0, {3, 4, 5}}, {3, {4, 5}}, {5, {}}, {9, {}}};
-  JobLog log(3, 10);
+  JobLog log(events(3), events(10));
   append_events(log, 5);
   for (const auto& c : cases) {
     auto reader = log.subscribe(c.after, {});
@@ -45,7 +51,7 @@ TEST(JobEvents, AReaderGetsTheNewestKeptEventsAfterTheOneItNames) {
 }
 
 TEST(JobEvents, AReaderTakesEachNewEventOnceAndIsToldOfIt) {
-  JobLog log(10, 10);
+  JobLog log(events(10), events(10));
   auto told = std::make_shared<int>(0);
   auto reader = log.subscribe(0, [told] { ++*told; });
   append_events(log, 2);
@@ -60,7 +66,7 @@ TEST(JobEvents, AReaderTakesEachNewEventOnceAndIsToldOfIt) {
 }
 
 TEST(JobEvents, AReaderThatFallsBehindIsCutOffKeepingWhatItHad) {
-  JobLog log(10, 2);
+  JobLog log(events(10), events(2));
   auto told = std::make_shared<int>(0);
   auto slow = log.subscribe(0, [told] { ++*told; });
   append_events(log, 5);
@@ -75,8 +81,26 @@ TEST(JobEvents, AReaderThatFallsBehindIsCutOffKeepingWhatItHad) {
       << "coming back after the last event taken; still bounded by the backlog";
 }
 
+TEST(JobEvents, KeptEventsAndBacklogsAreBoundedInBytesButAnyOneEventFits) {
+  // Each of these events is 10 bytes, {"step":0}; 25 bytes hold two of them.
+  JobLog log({100, 25}, {100, 25});
+  auto early = log.subscribe(0, {});
+  append_events(log, 5);
+  EXPECT_EQ(numbers(log.subscribe(0, {})->take().events), (std::vector<std::uint64_t>{4, 5}));
+  const auto taken = early->take();
+  EXPECT_EQ(numbers(taken.events), (std::vector<std::uint64_t>{1, 2}));
+  EXPECT_TRUE(taken.cut_off);
+
+  const std::string large = "\"" + std::string(100, 'x') + "\"";
+  log.append(large);
+  const auto late = log.subscribe(0, {})->take();
+  ASSERT_EQ(late.events.size(), 1u) << "the newest event is kept whatever its size";
+  EXPECT_EQ(late.events[0].json, large);
+  EXPECT_FALSE(late.cut_off) << "and an empty backlog takes it";
+}
+
 TEST(JobEvents, ADroppedReaderIsForgottenAndNeverTold) {
-  JobLog log(10, 10);
+  JobLog log(events(10), events(10));
   auto told = std::make_shared<int>(0);
   auto reader = log.subscribe(0, [told] { ++*told; });
   reader.reset();
@@ -87,7 +111,7 @@ TEST(JobEvents, ADroppedReaderIsForgottenAndNeverTold) {
 }
 
 TEST(JobEvents, ClosingEndsEveryReaderAndLaterReadersStillGetTheKeptEvents) {
-  JobLog log(10, 10);
+  JobLog log(events(10), events(10));
   auto first = log.subscribe(0, {});
   append_events(log, 2);
   log.close();
@@ -103,7 +127,7 @@ TEST(JobEvents, ClosingEndsEveryReaderAndLaterReadersStillGetTheKeptEvents) {
 }
 
 TEST(JobEvents, AReaderMayTakeFromInsideItsWakeUp) {
-  JobLog log(10, 10);
+  JobLog log(events(10), events(10));
   struct Reader {
     std::weak_ptr<Subscription> subscription;
     std::vector<jobs::JobEvent> taken;

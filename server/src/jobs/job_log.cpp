@@ -8,6 +8,7 @@ Subscription::Taken Subscription::take() {
   const std::lock_guard lock(mutex_);
   Taken taken{{backlog_.begin(), backlog_.end()}, ended_, cut_off_};
   backlog_.clear();
+  backlog_bytes_ = 0;
   return taken;
 }
 
@@ -16,7 +17,9 @@ bool Subscription::offer(const JobEvent& event) {
   if (ended_) {
     return false;
   }
-  if (backlog_.size() >= backlog_limit_) {
+  const bool full = backlog_.size() >= backlog_bounds_.events ||
+                    backlog_bytes_ + event.json.size() > backlog_bounds_.bytes;
+  if (full && !backlog_.empty()) {
     // Cutting the reader off rather than dropping its oldest events: a reader never shows a
     // log with a hole in the middle, and can come back from the last event it took.
     ended_ = true;
@@ -24,6 +27,7 @@ bool Subscription::offer(const JobEvent& event) {
     return false;
   }
   backlog_.push_back(event);
+  backlog_bytes_ += event.json.size();
   return true;
 }
 
@@ -45,8 +49,10 @@ void JobLog::append(std::string json) {
     if (closed_) {
       return;
     }
+    event_bytes_ += json.size();
     events_.push_back({++last_number_, std::move(json)});
-    if (events_.size() > kept_) {
+    while (events_.size() > 1 && (events_.size() > kept_.events || event_bytes_ > kept_.bytes)) {
+      event_bytes_ -= events_.front().json.size();
       events_.pop_front();
     }
     std::erase_if(readers_, [&](const std::weak_ptr<Subscription>& weak) {
@@ -84,7 +90,7 @@ void JobLog::close() {
 }
 
 std::shared_ptr<Subscription> JobLog::subscribe(std::uint64_t after, Subscription::Notify notify) {
-  auto reader = std::make_shared<Subscription>(backlog_limit_, std::move(notify));
+  auto reader = std::make_shared<Subscription>(backlog_, std::move(notify));
   const std::lock_guard lock(mutex_);
   bool still_reading = true;
   for (auto event = events_.begin(); still_reading && event != events_.end(); ++event) {

@@ -17,6 +17,13 @@ struct JobEvent {
   std::string json;
 };
 
+// How much a queue of events may hold: as many events, and as many bytes of their text. An empty
+// queue takes any one event, so no event is too large to be read.
+struct EventBounds {
+  std::size_t events = 0;
+  std::size_t bytes = 0;
+};
+
 // One reader's view of a job's log: the events it has not taken yet. The job never waits for its
 // reader: a reader whose backlog would pass its limit is cut off, keeping what it had, and can
 // subscribe again after the last event it took. Safe to use from any thread.
@@ -35,8 +42,8 @@ class Subscription {
     bool cut_off = false;
   };
 
-  Subscription(std::size_t backlog_limit, Notify notify)
-      : backlog_limit_(backlog_limit), notify_(std::move(notify)) {}
+  Subscription(EventBounds backlog_bounds, Notify notify)
+      : backlog_bounds_(backlog_bounds), notify_(std::move(notify)) {}
   Subscription(const Subscription&) = delete;
   Subscription& operator=(const Subscription&) = delete;
   ~Subscription() = default;
@@ -51,20 +58,20 @@ class Subscription {
   void end();
   void notify() const;
 
-  const std::size_t backlog_limit_;
+  const EventBounds backlog_bounds_;
   const Notify notify_;
   std::mutex mutex_;
   std::deque<JobEvent> backlog_;
+  std::size_t backlog_bytes_ = 0;
   bool ended_ = false;
   bool cut_off_ = false;
 };
 
-// A job's progress: the newest `kept` events, and the readers following it. A reader that goes
-// away is forgotten; the log holds only weak references to them.
+// A job's progress: its newest events, within `kept`, and the readers following it. A reader that
+// goes away is forgotten; the log holds only weak references to them.
 class JobLog {
  public:
-  JobLog(std::size_t kept, std::size_t backlog_limit)
-      : kept_(kept), backlog_limit_(backlog_limit) {}
+  JobLog(EventBounds kept, EventBounds backlog) : kept_(kept), backlog_(backlog) {}
   JobLog(const JobLog&) = delete;
   JobLog& operator=(const JobLog&) = delete;
   ~JobLog() = default;
@@ -77,10 +84,11 @@ class JobLog {
   std::shared_ptr<Subscription> subscribe(std::uint64_t after, Subscription::Notify notify);
 
  private:
-  const std::size_t kept_;
-  const std::size_t backlog_limit_;
+  const EventBounds kept_;
+  const EventBounds backlog_;
   std::mutex mutex_;
   std::deque<JobEvent> events_;
+  std::size_t event_bytes_ = 0;
   std::uint64_t last_number_ = 0;
   bool closed_ = false;
   std::vector<std::weak_ptr<Subscription>> readers_;

@@ -53,7 +53,8 @@ struct JobRunner::Job {
   Job(std::string job_id, JobRequest job_request, const settings::JobSettings& settings)
       : id(std::move(job_id)),
         request(std::move(job_request)),
-        log(settings.events_kept, settings.reader_backlog) {}
+        log({settings.events_kept, settings.event_bytes_kept},
+            {settings.reader_backlog, settings.reader_backlog_bytes}) {}
 
   const std::string id;
   const JobRequest request;
@@ -199,19 +200,22 @@ void JobRunner::finish(Job& job, std::optional<std::string> error) {
       log_("jobs: " + job.request.kind + " " + job.id + ": " + failure.what());
     }
   }
+  // Room is made before readers hear the work ended, so one who asks again at once is let in.
+  {
+    const std::lock_guard lock(mutex_);
+    admission_.release(job.request.organization_id);
+    finished_.push_back(job.id);
+    if (finished_.size() > settings_.finished_kept) {
+      jobs_.erase(finished_.front());
+      finished_.pop_front();
+    }
+  }
   nlohmann::json last = {{"status", error ? "failed" : "succeeded"}};
   if (error) {
     last["error"] = *error;
   }
   job.log.append(last.dump());
   job.log.close();
-  const std::lock_guard lock(mutex_);
-  admission_.release(job.request.organization_id);
-  finished_.push_back(job.id);
-  if (finished_.size() > settings_.finished_kept) {
-    jobs_.erase(finished_.front());
-    finished_.pop_front();
-  }
 }
 
 }  // namespace zavo::jobs
