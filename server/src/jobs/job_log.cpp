@@ -1,7 +1,5 @@
 #include "jobs/job_log.h"
 
-#include <algorithm>
-
 namespace zavo::jobs {
 
 Subscription::Taken Subscription::take() {
