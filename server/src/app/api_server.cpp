@@ -218,6 +218,7 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> sto
     push_queue_ = std::make_unique<webpush::PushQueue>(
         *push_sender_, options_.settings.push.queue_limit, forget_gone(*store_), options_.log);
   }
+  jobs_ = std::make_unique<jobs::JobRunner>(*store_, options_.settings.jobs, options_.log);
   router_ = std::make_unique<http::Router>(context_, options_.log);
   const areas::AreaServices services{
       .call_source = demo::demo_call_source(),
@@ -227,6 +228,7 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> sto
           },
       .push = {push_sender_.get(), push_queue_.get()},
       .approved_actions = areas::all_approved_actions(),
+      .jobs = *jobs_,
   };
   for (const auto& area : areas::all_areas()) {
     area.register_routes(*router_, services);

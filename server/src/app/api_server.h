@@ -12,6 +12,7 @@
 #include "http/call.h"
 #include "http/request_log.h"
 #include "http/router.h"
+#include "jobs/job_runner.h"
 #include "net/server.h"
 #include "settings/server_settings.h"
 #include "store/database.h"
@@ -65,6 +66,9 @@ class ApiServer {
   // thread stops before the store it forgets gone subscriptions in.
   std::unique_ptr<webpush::PushSender> push_sender_;
   std::unique_ptr<webpush::PushQueue> push_queue_;
+  // Long work the areas hand on. Its threads stop after the HTTP server's workers, which may hand
+  // it work, and before the store its jobs write in.
+  std::unique_ptr<jobs::JobRunner> jobs_;
   std::unique_ptr<fonts::FontService> fonts_;
   std::unique_ptr<http::Router> router_;
   std::unique_ptr<net::Server> server_;

@@ -4,6 +4,7 @@
 
 #include "areas/area_list.h"
 #include "auth_service/auth_schema.h"
+#include "jobs/job_records.h"
 
 namespace zavo::app {
 namespace {
@@ -68,6 +69,7 @@ std::vector<store::Schema> data_schemas() {
   for (const auto& area : areas::all_areas()) {
     schemas.push_back({area.name, area.schema_steps});
   }
+  schemas.push_back(jobs::job_schema());
   schemas.push_back(auth_service::auth_schema());
   return schemas;
 }

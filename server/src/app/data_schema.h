@@ -7,7 +7,7 @@
 
 namespace zavo::app {
 
-// The tables of every area, then the authentication stand-in's.
+// The tables of every area, then the job runner's and the authentication stand-in's.
 std::vector<store::Schema> data_schemas();
 
 // Brings a data file up to date: first a file written before each area kept its own version is

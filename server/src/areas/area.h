@@ -8,6 +8,7 @@
 #include "areas/outgoing_mail.h"
 #include "areas/push_delivery.h"
 #include "http/router.h"
+#include "jobs/job_runner.h"
 
 namespace zavo::areas {
 
@@ -17,6 +18,8 @@ struct AreaServices {
   SendMail send_mail;
   PushDelivery push;
   ApprovedActions approved_actions;
+  // Long work (drafts, designs, chat replies) runs here, never on the request's worker.
+  jobs::JobRunner& jobs;
 };
 
 // One area of the API: its name, the steps that make its tables (see store::Schema), and its

@@ -8,6 +8,7 @@
 #include "settings/core_settings.h"
 #include "settings/dns_settings.h"
 #include "settings/font_folder.h"
+#include "settings/job_settings.h"
 #include "settings/payment_settings.h"
 #include "settings/phone_settings.h"
 #include "settings/push_settings.h"
@@ -49,6 +50,7 @@ struct ServerSettings {
   DnsSettings dns;
   CoreSettings core;
   PushSettings push;
+  JobSettings jobs;
 };
 
 // Whether this server itself answers as the authentication service.
