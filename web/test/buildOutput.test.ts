@@ -40,7 +40,7 @@ describe('console build file names', () => {
   });
 
   test('names every other script and style sheet after its module', () => {
-    const named = /^(index|jsx-runtime|auth-supabase|[A-Z][A-Za-z]+|work-floor)-[\w-]+\.(js|css)$/;
+    const named = /^(index|jsx-runtime|rolldown-runtime|auth-supabase|[A-Z][A-Za-z]+|work-floor)-[\w-]+\.(js|css)$/;
     const other = /\.(png|svg|woff2?|ttf)$/;
     expect(assets.filter((file) => !named.test(file) && !other.test(file))).toEqual([]);
   });

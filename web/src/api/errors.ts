@@ -37,3 +37,8 @@ export function errorFromReply(status: number, reply: Record<string, unknown>): 
   const message = reply.message;
   return new ApiError(status, typeof message === 'string' && message.trim() !== '' ? message : statusMessage(status));
 }
+
+/** The sentence a failed call shows: the error's own message, which the client has already made readable. */
+export function errorSentence(failure: unknown): string {
+  return failure instanceof Error ? failure.message : String(failure);
+}

@@ -1,6 +1,6 @@
 import { Suspense, useCallback, useEffect, useMemo, useState } from 'react';
 import type { Profile } from '../api';
-import type { CoreAction } from '../screens/CoreScreen';
+import type { CoreAction } from '../screens/ask/CoreScreen';
 import { SetupChecklist } from '../screens/today/SetupChecklist';
 import { failureMessage } from './actionTexts';
 import { frameCommands } from './commands';

@@ -1,7 +1,7 @@
 import type { Approval, ExecuteReply, Provider, Workflow } from '../api';
 import { approvalHeadline } from '../shared/approvalHeadline';
 import { countOf } from '../shared/plural';
-import { workflowSummary } from '../screens/workflows/workflowSummary';
+import { workflowSummary } from '../shared/workflowSummary';
 
 export function draftedText(workflow: Workflow): string {
   return `Asked the office for ${countOf(workflow.steps?.length ?? 0, 'draft')}. ${workflowSummary(workflow)} Nothing is sent.`;
