@@ -1,5 +1,5 @@
 import { useEffect, useId, useState, type ChangeEvent, type FormEvent } from 'react';
-import { api, type BrandChanges, type BrandKit } from '../api';
+import { api, errorSentence, type BrandChanges, type BrandKit } from '../api';
 import { BrandThumb } from '../design/PostCard';
 import { shrinkImage } from './shrinkImage';
 import './BrandKitPanel.css';
@@ -16,10 +16,6 @@ function formOf(kit: BrandKit): BrandChanges {
     body_font: kit.body_font,
     tone: kit.tone,
   };
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** The file's name without its last extension: the label a new photo is sent with. */
@@ -132,7 +128,7 @@ export function BrandKitPanel({ isAdmin }: { isAdmin: boolean }) {
         setKit(loaded);
         setForm(formOf(loaded));
       },
-      (failure: unknown) => live && setLoadError(messageOf(failure)),
+      (failure: unknown) => live && setLoadError(errorSentence(failure)),
     );
     return () => {
       live = false;
@@ -159,7 +155,7 @@ export function BrandKitPanel({ isAdmin }: { isAdmin: boolean }) {
       setRound((value) => value + 1);
       setStatus(success);
     } catch (failure) {
-      setError(messageOf(failure));
+      setError(errorSentence(failure));
     } finally {
       setWorking(false);
     }

@@ -1,6 +1,5 @@
 import { useEffect, useState } from 'react';
-import { api, type Product, type ProductAccount } from '../api';
-import { errorText } from './useLoad';
+import { api, errorSentence, type Product, type ProductAccount } from '../api';
 
 export interface ProductAccountPanelProps {
   product: Product;
@@ -21,7 +20,7 @@ export function ProductAccountPanel({ product, name, onChanged }: ProductAccount
     setError('');
     api.productAccount(product).then(
       (loaded) => current && setAccount(loaded),
-      (reason: unknown) => current && setError(errorText(reason)),
+      (reason: unknown) => current && setError(errorSentence(reason)),
     );
     return () => {
       current = false;
@@ -36,7 +35,7 @@ export function ProductAccountPanel({ product, name, onChanged }: ProductAccount
     try {
       await action();
     } catch (reason) {
-      setError(errorText(reason));
+      setError(errorSentence(reason));
     } finally {
       setWorking(false);
     }

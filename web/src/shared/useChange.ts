@@ -1,5 +1,5 @@
 import { useCallback, useState } from 'react';
-import { errorText } from './useLoad';
+import { errorSentence } from '../api';
 
 export interface Change {
   working: boolean;
@@ -17,7 +17,7 @@ export function useChange(): Change {
     try {
       await run();
     } catch (reason) {
-      setError(errorText(reason));
+      setError(errorSentence(reason));
     } finally {
       setWorking(false);
     }

@@ -1,13 +1,10 @@
 import { useEffect, useState, type Dispatch, type SetStateAction } from 'react';
+import { errorSentence } from '../api';
 
 export interface Loaded<T> {
   data: T | null;
   error: string;
   setData: Dispatch<SetStateAction<T | null>>;
-}
-
-export function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /**
@@ -26,7 +23,7 @@ export function useLoad<T>(load: () => Promise<T>, key: string): Loaded<T> {
         if (current) setData(result);
       },
       (reason: unknown) => {
-        if (current) setError(errorText(reason));
+        if (current) setError(errorSentence(reason));
       },
     );
     return () => {

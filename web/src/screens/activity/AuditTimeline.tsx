@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { api, type AuditEvent, type AuditFilters } from '../../api';
+import { api, errorSentence, type AuditEvent, type AuditFilters } from '../../api';
 import { auditTime, auditTone, categoryLabel, shortRef, shownDetail } from './auditDetail';
 import './Activity.css';
 
@@ -65,7 +65,7 @@ export function AuditTimeline({ refreshKey }: AuditTimelineProps) {
         setError('');
       },
       (failure: unknown) => {
-        if (current) setError(failure instanceof Error ? failure.message : String(failure));
+        if (current) setError(errorSentence(failure));
       },
     );
     return () => {

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { ApiError, onDataChanged, type Approval } from '../../api';
+import { ApiError, errorSentence, onDataChanged, type Approval } from '../../api';
 import { ApprovalCard } from './ApprovalCard';
 import { DecisionButtons } from './DecisionButtons';
 import { usePendingDecision, type Decision, type Verdict } from './pendingDecision';
@@ -23,10 +23,6 @@ function withoutKey(keys: ReadonlySet<string>, key: string): ReadonlySet<string>
   const next = new Set(keys);
   next.delete(key);
   return next;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 function EmptyStack({ message }: { message: string }) {
@@ -70,7 +66,7 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
           onChanged();
         } else {
           setHidden((keys) => withoutKey(keys, item.key));
-          setMessage(`${item.label} was not ${verdict === 'approve' ? 'approved' : 'rejected'}: ${errorText(error)}`);
+          setMessage(`${item.label} was not ${verdict === 'approve' ? 'approved' : 'rejected'}: ${errorSentence(error)}`);
         }
       },
     );

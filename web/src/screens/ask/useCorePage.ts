@@ -1,10 +1,6 @@
 import { useEffect, useEffectEvent, useRef, useState } from 'react';
-import { api, type CoreMessage, type CoreNote, type CoreStatus, type Rating } from '../../api';
+import { api, errorSentence, type CoreMessage, type CoreNote, type CoreStatus, type Rating } from '../../api';
 import { statusAfterAnswer } from './coreRules';
-
-function messageOf(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
 
 let pendingCount = 0;
 
@@ -62,7 +58,7 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
     } catch (failure) {
       setMessages((current) => current.filter((message) => message !== pending));
       setQuestion(trimmed);
-      setError(messageOf(failure));
+      setError(errorSentence(failure));
     } finally {
       askingNow.current = false;
       setAsking(false);
@@ -81,7 +77,7 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
         setNotes(loadedNotes.notes);
         setLoaded(true);
       },
-      (failure: unknown) => live && setError(messageOf(failure)),
+      (failure: unknown) => live && setError(errorSentence(failure)),
     );
     return () => {
       live = false;
@@ -109,7 +105,7 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
       const { feedback } = await api.rateCoreAnswer(message.id, rating);
       setMessages((current) => current.map((each) => (each.id === message.id ? { ...each, feedback } : each)));
     } catch (failure) {
-      setError(messageOf(failure));
+      setError(errorSentence(failure));
     }
   };
 
@@ -119,7 +115,7 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
       setNotes((await api.addCoreNote(text.trim())).notes);
       return true;
     } catch (failure) {
-      setError(messageOf(failure));
+      setError(errorSentence(failure));
       return false;
     }
   };
@@ -128,7 +124,7 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
     try {
       setNotes((await api.forgetCoreNote(note.id)).notes);
     } catch (failure) {
-      setError(messageOf(failure));
+      setError(errorSentence(failure));
     }
   };
 

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { api, type PlanOption, type PlanReply, type UrlReply } from '../../api';
+import { api, errorSentence, type PlanOption, type PlanReply, type UrlReply } from '../../api';
 import { billingReturn } from '../../frame/routes';
 import { SUPPORT_EMAIL } from '../../shared/supportEmail';
 import { openPaymentPage } from './openPaymentPage';
@@ -10,10 +10,6 @@ import './plan.css';
 
 export interface PlanScreenProps {
   isAdmin: boolean;
-}
-
-function messageOf(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
 }
 
 /** The business's plan and minutes; admins set up the receptionist, choose a plan or manage billing at Stripe. */
@@ -31,7 +27,7 @@ export function PlanScreen({ isAdmin }: PlanScreenProps) {
       const fresh = await api.plan();
       if (live.current) setReply(fresh);
     } catch (failure) {
-      if (live.current) setError(messageOf(failure));
+      if (live.current) setError(errorSentence(failure));
     }
   }, []);
 
@@ -53,7 +49,7 @@ export function PlanScreen({ isAdmin }: PlanScreenProps) {
     try {
       await work();
     } catch (failure) {
-      if (live.current) setError(messageOf(failure));
+      if (live.current) setError(errorSentence(failure));
     } finally {
       if (live.current) setBusy(null);
     }

@@ -1,6 +1,7 @@
 import { useEffect, useId, useState, type FormEvent } from 'react';
 import {
   api,
+  errorSentence,
   type BusinessChanges,
   type BusinessDetails,
   type Holiday,
@@ -15,10 +16,6 @@ import './business-form.css';
 export const HOLIDAYS_SHOWN = 14;
 const HOURS_ERROR = 'Some opening hours need fixing before you can save.';
 const SAVED = 'Saved. Your team uses these from now on.';
-
-function messageOf(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
 
 /** The seven fields the form edits and sends; nothing else goes back to the server. */
 function changesOf(details: BusinessChanges): BusinessChanges {
@@ -138,7 +135,7 @@ export function BusinessForm({ isAdmin }: { isAdmin: boolean }) {
         setDetails(loaded);
         setForm(changesOf(loaded));
       },
-      (failure: unknown) => live && setLoadError(messageOf(failure)),
+      (failure: unknown) => live && setLoadError(errorSentence(failure)),
     );
     return () => {
       live = false;
@@ -185,7 +182,7 @@ export function BusinessForm({ isAdmin }: { isAdmin: boolean }) {
       setForm(changesOf(next));
       setStatus(SAVED);
     } catch (failure) {
-      setError(messageOf(failure));
+      setError(errorSentence(failure));
     } finally {
       setWorking(false);
     }

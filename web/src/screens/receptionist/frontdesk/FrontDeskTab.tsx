@@ -1,6 +1,6 @@
 import { useId, useState, type FormEvent } from 'react';
-import { api, type CallerSettings, type Facts, type FrontDesk, type Voice } from '../../../api';
-import { errorText, useLoad } from '../../../shared/useLoad';
+import { api, errorSentence, type CallerSettings, type Facts, type FrontDesk, type Voice } from '../../../api';
+import { useLoad } from '../../../shared/useLoad';
 import { FactsEditor } from './FactsEditor';
 import { FactsView } from './FactsView';
 import { PhoneLinePanel } from './PhoneLinePanel';
@@ -82,7 +82,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
       apply(reply);
       after?.(reply);
     } catch (reason) {
-      setError(errorText(reason));
+      setError(errorSentence(reason));
     } finally {
       setRunning('');
     }

@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from 'react';
-import { api, type PhoneNumber, type PhoneRecord } from '../../../api';
-import { errorText, useLoad } from '../../../shared/useLoad';
+import { api, errorSentence, type PhoneNumber, type PhoneRecord } from '../../../api';
+import { useLoad } from '../../../shared/useLoad';
 
 /** Where owners sign in to Twilio; the first how-to step links to it. */
 export const TWILIO_CONSOLE_URL = 'https://console.twilio.com';
@@ -36,7 +36,7 @@ function PhoneLine({ business, canChange }: PhoneLinePanelProps) {
     try {
       await action();
     } catch (reason) {
-      setError(errorText(reason));
+      setError(errorSentence(reason));
     } finally {
       setRunning('');
     }
