@@ -1,5 +1,7 @@
-import { useEffect, useState } from 'react';
-import { api, errorSentence, type Product, type ProductAccount } from '../api';
+import { useState } from 'react';
+import { api, type Product } from '../api';
+import { useChange } from './useChange';
+import { useLoad } from './useLoad';
 
 export interface ProductAccountPanelProps {
   product: Product;
@@ -9,37 +11,12 @@ export interface ProductAccountPanelProps {
 }
 
 export function ProductAccountPanel({ product, name, onChanged }: ProductAccountPanelProps) {
-  const [account, setAccount] = useState<ProductAccount | null>(null);
-  const [error, setError] = useState('');
-  const [working, setWorking] = useState(false);
+  const { data: account, error: loadError, setData: setAccount } = useLoad(() => api.productAccount(product), product);
+  const { working, error: changeError, change: run } = useChange();
+  const error = changeError || loadError;
   const [pendingLink, setPendingLink] = useState('');
 
-  useEffect(() => {
-    let current = true;
-    setAccount(null);
-    setError('');
-    api.productAccount(product).then(
-      (loaded) => current && setAccount(loaded),
-      (reason: unknown) => current && setError(errorSentence(reason)),
-    );
-    return () => {
-      current = false;
-    };
-  }, [product]);
-
   const reload = async () => setAccount(await api.productAccount(product));
-
-  const run = async (action: () => Promise<void>) => {
-    setWorking(true);
-    setError('');
-    try {
-      await action();
-    } catch (reason) {
-      setError(errorSentence(reason));
-    } finally {
-      setWorking(false);
-    }
-  };
 
   const startLinking = () =>
     run(async () => {

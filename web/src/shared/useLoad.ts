@@ -8,10 +8,11 @@ export interface Loaded<T> {
 }
 
 /**
- * Loads once per `key`. A result that arrives after the key changed, or after the component went
- * away, is dropped, so a slow answer for one business never shows under another.
+ * Loads once per `key`, or once when the component appears if there is none. A result that arrives
+ * after the key changed, or after the component went away, is dropped, so a slow answer for one
+ * business never shows under another.
  */
-export function useLoad<T>(load: () => Promise<T>, key: string): Loaded<T> {
+export function useLoad<T>(load: () => Promise<T>, key = ''): Loaded<T> {
   const [data, setData] = useState<T | null>(null);
   const [error, setError] = useState('');
   useEffect(() => {

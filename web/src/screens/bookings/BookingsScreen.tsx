@@ -1,5 +1,5 @@
-import { useEffect, useState } from 'react';
-import { api, errorSentence, type Booking } from '../../api';
+import { api, type Booking } from '../../api';
+import { useLoad } from '../../shared/useLoad';
 import { BookingCard } from './BookingCard';
 import './bookings.css';
 
@@ -27,19 +27,7 @@ function NoBookings() {
 
 /** Jobs callers booked with the receptionist, confirmed, moved or cancelled here by hand. */
 export function BookingsScreen({ canOperate }: BookingsScreenProps) {
-  const [bookings, setBookings] = useState<Booking[] | null>(null);
-  const [error, setError] = useState('');
-
-  useEffect(() => {
-    let live = true;
-    api.bookings().then(
-      (reply) => live && setBookings(reply.bookings),
-      (failure: unknown) => live && setError(errorSentence(failure)),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
+  const { data: bookings, error, setData: setBookings } = useLoad(() => api.bookings().then((reply) => reply.bookings));
 
   // Each card's answer replaces only its own booking, so other cards keep what they are doing.
   const replace = (changed: Booking) =>

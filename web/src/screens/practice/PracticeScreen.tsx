@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { api, errorSentence, type PracticeAnswer } from '../../api';
+import { useLoad } from '../../shared/useLoad';
 import { safetyWords } from './safetyWords';
 import './practice.css';
 
@@ -50,8 +51,15 @@ function LineDetails({ line }: { line: PracticeLine }) {
 
 /** A practice call in text: the person plays the caller, the receptionist answers as on a real call. */
 export function PracticeScreen({ canOperate }: PracticeScreenProps) {
-  // undefined until the product account answers; null means practising without a business.
-  const [business, setBusiness] = useState<string | null | undefined>(undefined);
+  // Null means practising without a business.
+  const { data: practiceBusiness } = useLoad(() =>
+    api.productAccount('quen').then(
+      (account) => ({ id: account.businesses[0]?.id ?? null }),
+      () => ({ id: null }),
+    ),
+  );
+  // undefined until the product account answers.
+  const business = practiceBusiness?.id;
   const [facts, setFacts] = useState<Facts | null>(null);
   const [lines, setLines] = useState<PracticeLine[]>([]);
   const [hungUp, setHungUp] = useState(false);
@@ -60,17 +68,6 @@ export function PracticeScreen({ canOperate }: PracticeScreenProps) {
   const [error, setError] = useState('');
   const newest = useRef<HTMLLIElement>(null);
   const field = useRef<HTMLInputElement>(null);
-
-  useEffect(() => {
-    let live = true;
-    api.productAccount('quen').then(
-      (account) => live && setBusiness(account.businesses[0]?.id ?? null),
-      () => live && setBusiness(null),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
 
   const going = lines.length > 0 && !hungUp;
 

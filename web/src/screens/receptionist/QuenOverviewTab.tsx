@@ -1,4 +1,3 @@
-import { useEffect, useState } from 'react';
 import { api, type QuenOverview } from '../../api';
 import { formatDateTime } from '../../shared/format';
 import { outcomeLabel } from '../../shared/labels';
@@ -19,17 +18,8 @@ export function isEmptyOverview(overview: QuenOverview): boolean {
 
 export function QuenOverviewTab({ business, canOperate }: { business: string; canOperate: boolean }) {
   const { data, error } = useLoad(() => api.quenOverview(business), `ov:${business}`);
-  const [onboarding, setOnboarding] = useState(false);
-  useEffect(() => {
-    let current = true;
-    api.officeFeatures().then(
-      (features) => current && setOnboarding(Boolean(features.onboarding)),
-      () => current && setOnboarding(false),
-    );
-    return () => {
-      current = false;
-    };
-  }, []);
+  const { data: features } = useLoad(() => api.officeFeatures());
+  const onboarding = Boolean(features?.onboarding);
 
   if (!data) return <LoadNote error={error} />;
   const empty = isEmptyOverview(data);

@@ -1,6 +1,7 @@
-import { useEffect, useState } from 'react';
-import { api, type ProductBusiness } from '../../api';
+import { useState } from 'react';
+import { api } from '../../api';
 import { TabList } from '../../shared/TabList';
+import { useLoad } from '../../shared/useLoad';
 import { FrontDeskTab } from './frontdesk/FrontDeskTab';
 import { QuenCallBacksTab } from './QuenCallBacksTab';
 import { QuenCallsTab } from './QuenCallsTab';
@@ -26,26 +27,16 @@ export interface QuenWorkspaceProps {
 }
 
 export function QuenWorkspace({ canOperate, isAdmin, onRequested }: QuenWorkspaceProps) {
-  const [businesses, setBusinesses] = useState<ProductBusiness[] | null>(null);
-  const [business, setBusiness] = useState('');
-  const [tab, setTab] = useState<QuenTab>('overview');
-
-  useEffect(() => {
-    let current = true;
+  const { data: businesses } = useLoad(() =>
     api.productAccount('quen').then(
-      (account) => {
-        if (!current) return;
-        const list = account.linked ? account.businesses : [];
-        setBusinesses(list);
-        setBusiness(list[0]?.id ?? '');
-      },
+      (account) => (account.linked ? account.businesses : []),
       // An account that cannot be read counts as not linked; the account panel shows why.
-      () => current && setBusinesses([]),
-    );
-    return () => {
-      current = false;
-    };
-  }, []);
+      () => [],
+    ),
+  );
+  const [chosen, setBusiness] = useState('');
+  const business = chosen || (businesses?.[0]?.id ?? '');
+  const [tab, setTab] = useState<QuenTab>('overview');
 
   if (!businesses || businesses.length === 0 || !business) return null;
 
