@@ -1,27 +1,20 @@
-import { useEffect, useState } from 'react';
-import { api, type Feature } from '../../api';
+import { useState } from 'react';
+import { api } from '../../api';
 import { failureMessage } from '../../frame/actionTexts';
+import { useLoad } from '../../shared/useLoad';
 import { FeatureList } from './FeatureList';
 import { PhoneFeatures } from './PhoneFeatures';
 import { useSavingKeys } from './useSavingKeys';
 
 /** The business's features, each switched on or off by an admin, then the phone's own. */
 export function FeaturesPanel({ isAdmin }: { isAdmin: boolean }) {
-  const [features, setFeatures] = useState<Feature[] | null>(null);
-  const [loadError, setLoadError] = useState('');
+  const {
+    data: features,
+    error: loadError,
+    setData: setFeatures,
+  } = useLoad(() => api.features().then((reply) => reply.features));
   const [error, setError] = useState('');
   const { isSaving, mark } = useSavingKeys();
-
-  useEffect(() => {
-    let live = true;
-    api.features().then(
-      (reply) => live && setFeatures(reply.features),
-      (failure: unknown) => live && setLoadError(failureMessage(failure)),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
 
   const choose = async (key: string, on: boolean) => {
     mark(key, true);

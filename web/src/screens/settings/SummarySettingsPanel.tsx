@@ -1,5 +1,7 @@
-import { useEffect, useState, type FormEvent } from 'react';
-import { api, errorSentence, type SummarySettings, type SummaryWhen } from '../../api';
+import { useState, type FormEvent } from 'react';
+import { api, type SummarySettings, type SummaryWhen } from '../../api';
+import { useChange } from '../../shared/useChange';
+import { useLoad } from '../../shared/useLoad';
 import { SUMMARY_WHEN_CHOICES } from './summaryWhenChoices';
 import './summary-settings.css';
 
@@ -14,31 +16,7 @@ export function splitRecipients(text: string): string[] {
 
 /** Who gets an email summary after calls, and when. Only admins change it. */
 export function SummarySettingsPanel({ isAdmin }: SummarySettingsPanelProps) {
-  const [loaded, setLoaded] = useState(false);
-  const [loadError, setLoadError] = useState('');
-  const [recipients, setRecipients] = useState('');
-  const [when, setWhen] = useState<SummaryWhen>('every_call');
-  const [saving, setSaving] = useState(false);
-  const [saved, setSaved] = useState(false);
-  const [error, setError] = useState('');
-
-  const show = (settings: SummarySettings) => {
-    setRecipients(settings.recipients.join(', '));
-    setWhen(settings.when);
-    setLoaded(true);
-  };
-
-  useEffect(() => {
-    let live = true;
-    api.summarySettings().then(
-      (settings) => live && show(settings),
-      (failure: unknown) => live && setLoadError(errorSentence(failure)),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-
+  const { data: settings, error: loadError } = useLoad(() => api.summarySettings());
   if (loadError) {
     return (
       <p className="error" role="alert">
@@ -46,21 +24,25 @@ export function SummarySettingsPanel({ isAdmin }: SummarySettingsPanelProps) {
       </p>
     );
   }
-  if (!loaded) return <p className="muted">Loading</p>;
+  if (!settings) return <p className="muted">Loading</p>;
+  return <SummaryForm settings={settings} isAdmin={isAdmin} />;
+}
+
+function SummaryForm({ settings, isAdmin }: { settings: SummarySettings; isAdmin: boolean }) {
+  const [recipients, setRecipients] = useState(settings.recipients.join(', '));
+  const [when, setWhen] = useState<SummaryWhen>(settings.when);
+  const [saved, setSaved] = useState(false);
+  const { working: saving, error, change } = useChange();
 
   const save = async (event: FormEvent<HTMLFormElement>) => {
     event.preventDefault();
-    setSaving(true);
-    setError('');
     setSaved(false);
-    try {
-      show(await api.saveSummarySettings(splitRecipients(recipients), when));
+    await change(async () => {
+      const stored = await api.saveSummarySettings(splitRecipients(recipients), when);
+      setRecipients(stored.recipients.join(', '));
+      setWhen(stored.when);
       setSaved(true);
-    } catch (failure) {
-      setError(errorSentence(failure));
-    } finally {
-      setSaving(false);
-    }
+    });
   };
 
   const locked = !isAdmin || saving;
