@@ -1,4 +1,4 @@
-import { useEffect, useId, useState, type FormEvent } from 'react';
+import { useId, useState, type FormEvent } from 'react';
 import {
   api,
   errorSentence,
@@ -8,6 +8,7 @@ import {
   type OpeningHours,
   type Weekday,
 } from '../../api';
+import { useLoad } from '../../shared/useLoad';
 import { completeHours, hoursProblems, USUAL_HOURS, WEEKDAYS, type Day } from './businessHours';
 import { holidayDateLabel } from './holidayDate';
 import './business-form.css';
@@ -119,29 +120,7 @@ function HolidayList({ holidays }: { holidays: Holiday[] }) {
 
 /** The business's trade, area, hours, public holidays and GST. Only admins change them. */
 export function BusinessForm({ isAdmin }: { isAdmin: boolean }) {
-  const [details, setDetails] = useState<BusinessDetails | null>(null);
-  const [form, setForm] = useState<BusinessChanges | null>(null);
-  const [loadError, setLoadError] = useState('');
-  const [working, setWorking] = useState(false);
-  const [status, setStatus] = useState('');
-  const [error, setError] = useState('');
-  const gstId = useId();
-
-  useEffect(() => {
-    let live = true;
-    api.business().then(
-      (loaded) => {
-        if (!live) return;
-        setDetails(loaded);
-        setForm(changesOf(loaded));
-      },
-      (failure: unknown) => live && setLoadError(errorSentence(failure)),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-
+  const { data: loaded, error: loadError } = useLoad(() => api.business());
   if (loadError) {
     return (
       <p className="error" role="alert">
@@ -149,7 +128,17 @@ export function BusinessForm({ isAdmin }: { isAdmin: boolean }) {
       </p>
     );
   }
-  if (!details || !form) return <p className="muted">Opening your details.</p>;
+  if (!loaded) return <p className="muted">Opening your details.</p>;
+  return <DetailsForm loaded={loaded} isAdmin={isAdmin} />;
+}
+
+function DetailsForm({ loaded, isAdmin }: { loaded: BusinessDetails; isAdmin: boolean }) {
+  const [details, setDetails] = useState(loaded);
+  const [form, setForm] = useState(() => changesOf(loaded));
+  const [working, setWorking] = useState(false);
+  const [status, setStatus] = useState('');
+  const [error, setError] = useState('');
+  const gstId = useId();
 
   const problems = hoursProblems(form.hours);
   const hasProblems = Object.keys(problems).length > 0;
