@@ -36,9 +36,12 @@ describe('errorSentence', () => {
   test.each<[string, unknown, string]>([
     ['a failed call', new ApiError(409, 'That changed while you were looking at it.'), 'That changed while you were looking at it.'],
     ['a thrown error', new TypeError('Failed to fetch'), 'Failed to fetch'],
-    ['a rejected string', 'Timed out', 'Timed out'],
-    ['a rejection without an error', undefined, 'undefined'],
-  ])('%s shows its own words', (_case, failure, sentence) => {
+    ['an error without words', new Error('  '), 'Something unexpected went wrong.'],
+    ['the text a bridge rejects with', 'That payment address is not allowed.', 'That payment address is not allowed.'],
+    ['an empty text', '', 'Something unexpected went wrong.'],
+    ['a rejection that is neither', { code: 7 }, 'Something unexpected went wrong.'],
+    ['a rejection without an error', undefined, 'Something unexpected went wrong.'],
+  ])('%s', (_case, failure, sentence) => {
     expect(errorSentence(failure)).toBe(sentence);
   });
 });

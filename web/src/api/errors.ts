@@ -38,7 +38,13 @@ export function errorFromReply(status: number, reply: Record<string, unknown>): 
   return new ApiError(status, typeof message === 'string' && message.trim() !== '' ? message : statusMessage(status));
 }
 
-/** The sentence a failed call shows: the error's own message, which the client has already made readable. */
+const UNEXPECTED_FAILURE_TEXT = 'Something unexpected went wrong.';
+
+/**
+ * The sentence a failure shows: the client's own message, or the text a bridge such as the desktop
+ * shell rejects with, or a plain fallback for anything unexpected.
+ */
 export function errorSentence(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
+  const text = failure instanceof Error ? failure.message : typeof failure === 'string' ? failure : '';
+  return text.trim() !== '' ? text : UNEXPECTED_FAILURE_TEXT;
 }

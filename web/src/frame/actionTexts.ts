@@ -28,9 +28,3 @@ export function connectionTestText(ok: boolean): string {
 export function revokedText(provider: Provider): string {
   return `${provider === 'quen' ? 'Phone' : 'Office'} revoked. ZAVO ONE will not use it until reactivated.`;
 }
-
-/** The sentence a failure shows: the client's own message, or a plain fallback for anything unexpected. */
-export function failureMessage(error: unknown): string {
-  if (error instanceof Error && error.message.trim() !== '') return error.message;
-  return 'Something unexpected went wrong.';
-}

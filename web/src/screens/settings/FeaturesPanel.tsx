@@ -1,6 +1,5 @@
 import { useState } from 'react';
-import { api } from '../../api';
-import { failureMessage } from '../../frame/actionTexts';
+import { api, errorSentence } from '../../api';
 import { useLoad } from '../../shared/useLoad';
 import { FeatureList } from './FeatureList';
 import { PhoneFeatures } from './PhoneFeatures';
@@ -23,7 +22,7 @@ export function FeaturesPanel({ isAdmin }: { isAdmin: boolean }) {
       const updated = await api.chooseFeature(key, on);
       setFeatures((current) => current?.map((feature) => (feature.key === key ? updated : feature)) ?? null);
     } catch (failure) {
-      setError(failureMessage(failure));
+      setError(errorSentence(failure));
     } finally {
       mark(key, false);
     }

@@ -1,7 +1,6 @@
 import { useEffect, useState, type ReactNode } from 'react';
-import { api, type PushKind, type PushSubscriptionBody } from '../../api';
+import { api, errorSentence, type PushKind, type PushSubscriptionBody } from '../../api';
 import { isDesktopShell } from '../../auth/shell';
-import { failureMessage } from '../../frame/actionTexts';
 import { useLoad } from '../../shared/useLoad';
 import {
   browserPush,
@@ -63,7 +62,7 @@ export function NotificationsPanel({ push = browserPush }: NotificationsPanelPro
     try {
       setDone(await action());
     } catch (failure) {
-      setError(failureMessage(failure));
+      setError(errorSentence(failure));
     } finally {
       setWorking(false);
     }

@@ -1,6 +1,5 @@
 import { useState } from 'react';
-import { api, type Feature } from '../../api';
-import { failureMessage } from '../../frame/actionTexts';
+import { api, errorSentence, type Feature } from '../../api';
 import { useLoad } from '../../shared/useLoad';
 import { FeatureList, shownFeatures } from './FeatureList';
 import { useSavingKeys } from './useSavingKeys';
@@ -34,7 +33,7 @@ export function PhoneFeatures({ isAdmin }: { isAdmin: boolean }) {
       const reply = await api.quenSetCaller(desk.business, { features: { [key]: on } });
       setDesk({ business: desk.business, features: reply.phone_features ?? [] });
     } catch (failure) {
-      setError(failureMessage(failure));
+      setError(errorSentence(failure));
     } finally {
       mark(key, false);
     }
