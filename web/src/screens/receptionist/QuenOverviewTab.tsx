@@ -2,7 +2,7 @@ import { api, type QuenOverview } from '../../api';
 import { formatDateTime } from '../../shared/format';
 import { outcomeLabel } from '../../shared/labels';
 import { LoadNote } from '../../shared/LoadNote';
-import { StatTile } from '../../shared/StatTile';
+import { StatTile } from './StatTile';
 import { useLoad } from '../../shared/useLoad';
 import { Bars } from './Bars';
 import { callerName, stageLabel } from './quenLabels';

@@ -1,107 +1,10 @@
-import { act, render, renderHook, screen, waitFor } from '@testing-library/react';
+import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import { api, ApiError, type Connection, type ProductAccount } from '../api';
-import { ConnectionBadge } from './ConnectionBadge';
+import { api, ApiError, type ProductAccount } from '../api';
 import { ProductAccountPanel } from './ProductAccountPanel';
-import { useChange } from './useChange';
-import { useLoad } from './useLoad';
 
 afterEach(() => vi.restoreAllMocks());
-
-/** A promise the test settles by hand, to order answers as a slow network would. */
-function later<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((ok, fail) => {
-    resolve = ok;
-    reject = fail;
-  });
-  return { promise, resolve, reject };
-}
-
-describe('useLoad', () => {
-  test('a late answer for the previous key is dropped', async () => {
-    const first = later<string>();
-    const second = later<string>();
-    const answers = { a: first.promise, b: second.promise };
-    const { result, rerender } = renderHook(({ key }: { key: 'a' | 'b' }) => useLoad(() => answers[key], key), {
-      initialProps: { key: 'a' as 'a' | 'b' },
-    });
-    rerender({ key: 'b' });
-    await act(async () => second.resolve('for b'));
-    await act(async () => first.resolve('for a'));
-    expect(result.current.data).toBe('for b');
-  });
-
-  test('a new key clears the data and the error before loading again', async () => {
-    const load = vi.fn<(key: string) => Promise<string>>().mockRejectedValueOnce(new ApiError(500, 'That failed.'));
-    const { result, rerender } = renderHook(({ key }) => useLoad(() => load(key), key), { initialProps: { key: 'x' } });
-    await waitFor(() => expect(result.current.error).toBe('That failed.'));
-    const pending = later<string>();
-    load.mockReturnValueOnce(pending.promise);
-    rerender({ key: 'y' });
-    expect(result.current).toMatchObject({ data: null, error: '' });
-    await act(async () => pending.resolve('fresh'));
-    expect(result.current.data).toBe('fresh');
-  });
-
-  test('only the key starts a load, not a new load function', () => {
-    const load = vi.fn(() => new Promise<string>(() => undefined));
-    const { rerender } = renderHook(({ n }) => useLoad(() => load(), `same:${n > 9 ? n : 0}`), { initialProps: { n: 1 } });
-    rerender({ n: 2 });
-    rerender({ n: 3 });
-    expect(load).toHaveBeenCalledTimes(1);
-  });
-
-  test('an answer after unmounting is dropped without an update', async () => {
-    const pending = later<string>();
-    const errors = vi.spyOn(console, 'error');
-    const { unmount } = renderHook(() => useLoad(() => pending.promise, 'k'));
-    unmount();
-    await act(async () => pending.resolve('late'));
-    expect(errors).not.toHaveBeenCalled();
-  });
-});
-
-describe('useChange', () => {
-  test('working while running; the error message on failure; working cleared either way', async () => {
-    const { result } = renderHook(() => useChange());
-    const step = later<void>();
-    let running!: Promise<void>;
-    act(() => {
-      running = result.current.change(() => step.promise);
-    });
-    expect(result.current.working).toBe(true);
-    await act(async () => {
-      step.reject(new ApiError(403, 'Only an admin can do that.'));
-      await running;
-    });
-    expect(result.current).toMatchObject({ working: false, error: 'Only an admin can do that.' });
-    await act(() => result.current.change(async () => undefined));
-    expect(result.current).toMatchObject({ working: false, error: '' });
-  });
-});
-
-describe('ConnectionBadge', () => {
-  const base: Connection = { id: 'c', provider: 'quen', status: 'active', built_in: false, mode: 'mock' };
-  test.each<[string, Partial<Connection>, string, boolean]>([
-    ['active demo', {}, 'Phone connected, demo data', true],
-    ['active live', { mode: 'live' }, 'Phone connected, live', true],
-    ['revoked', { status: 'revoked' }, 'Phone revoked, demo data', false],
-    ['failed import', { last_sync_status: 'failed', last_sync_error: 'The phone system did not answer.' }, 'Phone connected, demo data', false],
-  ])('%s', (_, over, text, ink) => {
-    render(<ConnectionBadge connection={{ ...base, ...over }} name="Phone" />);
-    const badge = screen.getByText(text);
-    expect(badge.classList.contains('ink')).toBe(ink);
-    if (over.last_sync_error) expect(badge).toHaveAttribute('title', over.last_sync_error);
-  });
-
-  test('nothing without a connection', () => {
-    const { container } = render(<ConnectionBadge connection={undefined} name="Phone" />);
-    expect(container).toBeEmptyDOMElement();
-  });
-});
 
 describe('ProductAccountPanel', () => {
   const account = (over: Partial<ProductAccount>): ProductAccount => ({

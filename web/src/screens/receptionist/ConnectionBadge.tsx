@@ -1,4 +1,4 @@
-import type { Connection } from '../api';
+import type { Connection } from '../../api';
 
 export function ConnectionBadge({ connection, name }: { connection: Connection | null | undefined; name: string }) {
   if (!connection) return null;
