@@ -6,13 +6,14 @@ const apiBaseUrl = process.env.API_BASE_URL ?? 'http://127.0.0.1:8000';
 // the service's stylesheet queries from the fonts it carries.
 const fontStyleUrl = process.env.FONT_STYLE_URL ?? apiBaseUrl;
 
-// React's CommonJS helpers ride with React. The chunks below that hold several screens also need the
-// bundler's namespace helper, and the bundler then keeps its helpers in a small rolldown-runtime chunk.
-const REACT_RUNTIME = /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]|^\0rolldown[\\/]runtime/;
-// Screens that load together share one chunk, named as before the screens had folders of their own.
+const REACT_RUNTIME = /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]/;
+// Screens that load together share one chunk. A chunk that holds several screens needs the bundler's
+// namespace helper, so the bundler keeps its helpers in a small rolldown-runtime chunk of their own.
 const PRODUCT_SCREENS = /[\\/]src[\\/]screens[\\/](receptionist|team|redteam)[\\/].*\.tsx?$/;
 // The call-summary form rides with the phone tools, as the Settings screen opens it on demand.
 const PHONE_TOOLS = /[\\/]src[\\/]screens[\\/](bookings[\\/].*\.tsx?|practice[\\/].*\.tsx?|settings[\\/]SummarySettingsPanel\.tsx|settings[\\/]summaryWhenChoices\.ts)$/;
+// The placeholder the office and team pages share stays a chunk of its own, so the office page does not
+// load the product screens.
 const NOT_AVAILABLE_YET = /[\\/]src[\\/]shared[\\/]NotAvailableYet\.tsx$/;
 const COMMAND_BOX = /[\\/]src[\\/]screens[\\/]command[\\/].*\.tsx?$/;
 // The product screens' style sheets are one asset, shared with the live floor.
