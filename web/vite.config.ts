@@ -6,10 +6,18 @@ const apiBaseUrl = process.env.API_BASE_URL ?? 'http://127.0.0.1:8000';
 // the service's stylesheet queries from the fonts it carries.
 const fontStyleUrl = process.env.FONT_STYLE_URL ?? apiBaseUrl;
 
-// The bundler's own runtime helpers ride with React so that no extra chunk appears.
-const REACT_RUNTIME = /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]|^\0rolldown[\\/]runtime/;
-// The product screens' style sheet is its own asset, shared with the live floor.
-const WORK_FLOOR_SHEET = /[\\/]src[\\/]screens[\\/]products[\\/]work-floor\.css$/;
+const REACT_RUNTIME = /[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]/;
+// Screens that load together share one chunk. A chunk that holds several screens needs the bundler's
+// namespace helper, so the bundler keeps its helpers in a small rolldown-runtime chunk of their own.
+const PRODUCT_SCREENS = /[\\/]src[\\/]screens[\\/](receptionist|team|redteam)[\\/].*\.tsx?$/;
+// The call-summary form rides with the phone tools, as the Settings screen opens it on demand.
+const PHONE_TOOLS = /[\\/]src[\\/]screens[\\/](bookings[\\/].*\.tsx?|practice[\\/].*\.tsx?|settings[\\/]SummarySettingsPanel\.tsx|settings[\\/]summaryWhenChoices\.ts)$/;
+// The placeholder the office and team pages share stays a chunk of its own, so the office page does not
+// load the product screens.
+const NOT_AVAILABLE_YET = /[\\/]src[\\/]shared[\\/]NotAvailableYet\.tsx$/;
+const COMMAND_BOX = /[\\/]src[\\/]screens[\\/]command[\\/].*\.tsx?$/;
+// The product screens' style sheets are one asset, shared with the live floor.
+const WORK_FLOOR_SHEET = /[\\/]src[\\/]screens[\\/](receptionist|team|redteam)[\\/].*\.css$/;
 const SIGN_IN_LIBRARY = /[\\/]node_modules[\\/]@supabase[\\/]|[\\/]src[\\/]auth[\\/]supabaseAuth\.ts$/;
 
 export default defineConfig({
@@ -32,6 +40,10 @@ export default defineConfig({
             { name: 'jsx-runtime', test: REACT_RUNTIME, priority: 20 },
             { name: 'auth-supabase', test: SIGN_IN_LIBRARY, priority: 10 },
             { name: 'work-floor', test: WORK_FLOOR_SHEET, priority: 5 },
+            { name: 'NotAvailableYet', test: NOT_AVAILABLE_YET, priority: 2 },
+            { name: 'ProductScreens', test: PRODUCT_SCREENS, priority: 1 },
+            { name: 'PhoneTools', test: PHONE_TOOLS, priority: 1 },
+            { name: 'CommandBox', test: COMMAND_BOX, priority: 1 },
           ],
         },
       },

@@ -1,21 +1,20 @@
 import type { Page, Request } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { beforeAll, describe, expect, test } from 'vitest';
 import type { Approval, AuditEvent, OfficeDraft } from '../src/api';
-import { launchBrowser, ownConsole, type Browser, type OwnConsole } from './harness';
-import { demoAccount, signInAs, type DemoAccount } from './signInAs';
+import { ownConsoleForFile } from './ownConsoleForFile';
+import { demoAccount, type DemoAccount } from './signInAs';
 
 /*
  * Decisions change the demo data, so these tests run against a server and a console of their own,
  * in order: each picks up the stack where the one before left it.
  */
 
-let run: OwnConsole;
+const own = ownConsoleForFile();
 let admin: DemoAccount;
 let token: string;
-const browsers: Browser[] = [];
 
 async function api<T>(path: string): Promise<T> {
-  const reply = await fetch(`${run.api.url}${path}`, {
+  const reply = await fetch(`${own.run.api.url}${path}`, {
     headers: { Authorization: `Bearer ${token}`, 'X-Darnu-Organization': admin.organization_id },
   });
   return (await reply.json()) as T;
@@ -24,14 +23,7 @@ async function api<T>(path: string): Promise<T> {
 const draftNumbered = async (number: string) =>
   (await api<{ drafts: OfficeDraft[] }>('/v1/office/drafts')).drafts.find((draft) => draft.number === number)!;
 
-/** A fresh browser signed in as a demo account of the run's server, on the given page. */
-async function openAs(role: 'admin' | 'reader', hash: string): Promise<Page> {
-  const browser = await launchBrowser();
-  browsers.push(browser);
-  await browser.page.setViewportSize({ width: 1366, height: 900 });
-  await signInAs(browser.page, run.site.url, run.api.url, role, hash);
-  return browser.page;
-}
+const openAs = own.openAsRole;
 
 /** The decisions the page sends, as the server sees them arrive. */
 function decisionsOf(page: Page): Request[] {
@@ -57,19 +49,13 @@ async function swipe(page: Page, share: number) {
 }
 
 beforeAll(async () => {
-  run = await ownConsole();
-  admin = await demoAccount(run.api.url, 'admin');
-  const login = await fetch(`${run.api.url}/v1/dev/login`, {
+  admin = await demoAccount(own.run.api.url, 'admin');
+  const login = await fetch(`${own.run.api.url}/v1/dev/login`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ user_id: admin.user_id, organization_id: admin.organization_id }),
   });
   token = ((await login.json()) as { access_token: string }).access_token;
-}, 240_000);
-
-afterAll(async () => {
-  for (const browser of browsers) await browser.close();
-  await run?.stop();
 });
 
 describe('the Approvals stack', () => {

@@ -1,8 +1,6 @@
-import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { seriousViolations } from './axe';
-import { ownConsole, type Browser, type OwnConsole } from './harness';
-import { browserAs } from './signInAs';
+import { ownConsoleForFile } from './ownConsoleForFile';
 
 /*
  * Ask ZAVO, the plan page's checkout, the command box and the tour. Questions are counted, notes
@@ -10,24 +8,8 @@ import { browserAs } from './signInAs';
  * console of their own, in order.
  */
 
-let run: OwnConsole;
-const browsers: Browser[] = [];
-
-/** A fresh browser signed in through the development sign-in as the named demo person. */
-async function openAs(person: string, hash: string, options: { tour?: boolean } = {}): Promise<Page> {
-  const browser = await browserAs(run.site.url, person, hash, options);
-  browsers.push(browser);
-  return browser.page;
-}
-
-beforeAll(async () => {
-  run = await ownConsole();
-}, 240_000);
-
-afterAll(async () => {
-  for (const browser of browsers) await browser.close();
-  await run?.stop();
-});
+const own = ownConsoleForFile();
+const { openAs } = own;
 
 describe('Ask ZAVO', () => {
   test('a question from the Today bar is asked once, answered from the data, and its button opens the page', async () => {
@@ -45,7 +27,7 @@ describe('Ask ZAVO', () => {
     await expect.poll(() => page.evaluate(() => location.hash)).toBe('#calls');
 
     // Coming back loads the same conversation and does not ask again.
-    await page.goto(`${run.site.url}/#core`);
+    await page.goto(`${own.run.site.url}/#core`);
     await log.getByText('Who should I call first?', { exact: true }).first().waitFor();
     expect(await log.getByText('Who should I call first?', { exact: true }).count()).toBe(1);
     expect(await seriousViolations(page)).toEqual([]);
@@ -138,7 +120,7 @@ describe('the tour', () => {
     // A new window of the same browser resumes at the same stop.
     const other = await page.context().newPage();
     await other.setViewportSize({ width: 1366, height: 900 });
-    await other.goto(`${run.site.url}/#today`);
+    await other.goto(`${own.run.site.url}/#today`);
     await other.getByRole('button', { name: /^Jordan Lee/ }).first().click();
     await other.getByText('Step 2 of 7').waitFor({ timeout: 20_000 });
 

@@ -1,10 +1,9 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { beforeAll, describe, expect, test } from 'vitest';
 import { seriousViolations } from './axe';
-import { ownConsole, type Browser, type OwnConsole } from './harness';
-import { browserAs } from './signInAs';
+import { ownConsoleForFile } from './ownConsoleForFile';
 
 /*
  * Bookings, practice calls, call summaries and security tests change the demo data (bookings
@@ -12,15 +11,8 @@ import { browserAs } from './signInAs';
  * their own, in order.
  */
 
-let run: OwnConsole;
-const browsers: Browser[] = [];
-
-/** A fresh browser signed in through the development sign-in as the named demo person. */
-async function openAs(person: string, hash: string): Promise<Page> {
-  const browser = await browserAs(run.site.url, person, hash);
-  browsers.push(browser);
-  return browser.page;
-}
+const own = ownConsoleForFile();
+const { openAs } = own;
 
 interface OutboxMessage {
   to: string;
@@ -29,21 +21,12 @@ interface OutboxMessage {
 }
 
 async function outbox(): Promise<OutboxMessage[]> {
-  const key = readFileSync(join(run.api.dataDir, 'outbox.key'), 'utf8').trim();
-  const reply = await fetch(`${run.api.url}/dev/outbox`, { headers: { 'X-Outbox-Key': key } });
+  const key = readFileSync(join(own.run.api.dataDir, 'outbox.key'), 'utf8').trim();
+  const reply = await fetch(`${own.run.api.url}/dev/outbox`, { headers: { 'X-Outbox-Key': key } });
   expect(reply.status).toBe(200);
   const body = (await reply.json()) as { messages: OutboxMessage[] };
   return body.messages;
 }
-
-beforeAll(async () => {
-  run = await ownConsole();
-}, 240_000);
-
-afterAll(async () => {
-  for (const browser of browsers) await browser.close();
-  await run?.stop();
-});
 
 describe('a practice call, as an operator', () => {
   test('greets, answers a price from the facts, holds a price that is not, and ends on goodbye', async () => {
@@ -108,8 +91,8 @@ describe('bookings, as an operator', () => {
     await expect.poll(async () => (await same.textContent()) ?? '').toMatch(/14\/01\/2027|14 Jan/);
 
     // Leaving the page and coming back loads the list again from the server.
-    await page.goto(`${run.site.url}/#today`);
-    await page.goto(`${run.site.url}/#bookings`);
+    await page.goto(`${own.run.site.url}/#today`);
+    await page.goto(`${own.run.site.url}/#bookings`);
     await page.getByRole('article', { name: label }).locator('.badge', { hasText: 'Confirmed' }).waitFor();
   });
 
@@ -140,7 +123,7 @@ describe('call summaries, as an admin', () => {
     expect(await field.inputValue()).toBe('office@harbourside.example.nz, mere@harbourside.example.nz');
 
     const before = (await outbox()).filter((m) => m.to === 'office@harbourside.example.nz').length;
-    await page.goto(`${run.site.url}/#calls`);
+    await page.goto(`${own.run.site.url}/#calls`);
     await page.getByRole('button', { name: 'Check for new calls' }).click();
     await expect
       .poll(async () => (await outbox()).filter((m) => m.to === 'office@harbourside.example.nz').length, { timeout: 10_000 })
@@ -173,7 +156,7 @@ describe('security tests', () => {
     await target.getByText('Waiting for approval in Approvals').waitFor();
     expect(await seriousViolations(page)).toEqual([]);
 
-    await page.goto(`${run.site.url}/#review`);
+    await page.goto(`${own.run.site.url}/#review`);
     await page.getByText('www.harbourside.example.nz').first().waitFor();
   });
 

@@ -1,37 +1,20 @@
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { beforeAll, describe, expect, test } from 'vitest';
 import { seriousViolations } from './axe';
-import { ownConsole, type Browser, type OwnConsole } from './harness';
-import { browserAs } from './signInAs';
+import { ownConsoleForFile } from './ownConsoleForFile';
 
 /*
  * Setting up the receptionist changes the demo data, so these tests run against a server and a
  * console of their own, in order.
  */
 
-let run: OwnConsole;
-const browsers: Browser[] = [];
-
-/** A fresh browser signed in through the development sign-in as the named demo person. */
-async function openAs(person: string, hash: string): Promise<Page> {
-  const browser = await browserAs(run.site.url, person, hash);
-  browsers.push(browser);
-  return browser.page;
-}
+const own = ownConsoleForFile();
+const { openAs } = own;
 
 async function openSetUp(page: Page) {
   await page.getByRole('tab', { name: 'Set up' }).click();
   await page.locator('.frontdesk').waitFor();
 }
-
-beforeAll(async () => {
-  run = await ownConsole();
-}, 240_000);
-
-afterAll(async () => {
-  for (const browser of browsers) await browser.close();
-  await run?.stop();
-});
 
 describe('the receptionist set-up, as an admin', () => {
   let page: Page;

@@ -1,8 +1,7 @@
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { beforeAll, describe, expect, test } from 'vitest';
 import { seriousViolations } from './axe';
-import { ownConsole, type Browser, type OwnConsole } from './harness';
-import { browserAs } from './signInAs';
+import { ownConsoleForFile } from './ownConsoleForFile';
 
 /*
  * The business, features and safety pages change the demo business (its details, a feature, the
@@ -10,14 +9,8 @@ import { browserAs } from './signInAs';
  * in order: first the admin's changes, then what an approver sees.
  */
 
-let run: OwnConsole;
-const browsers: Browser[] = [];
-
-async function openAs(person: string, hash: string): Promise<Page> {
-  const browser = await browserAs(run.site.url, person, hash);
-  browsers.push(browser);
-  return browser.page;
-}
+const own = ownConsoleForFile();
+const { openAs } = own;
 
 async function go(page: Page, hash: string, heading: string): Promise<void> {
   await page.evaluate((target) => {
@@ -30,15 +23,6 @@ async function go(page: Page, hash: string, heading: string): Promise<void> {
 async function frameResult(page: Page, text: string): Promise<void> {
   await page.locator('.result-line', { hasText: text }).waitFor();
 }
-
-beforeAll(async () => {
-  run = await ownConsole();
-}, 240_000);
-
-afterAll(async () => {
-  for (const browser of browsers) await browser.close();
-  await run?.stop();
-});
 
 describe('an admin', () => {
   let page: Page;

@@ -1,10 +1,9 @@
 import { useCallback, useEffect, useState } from 'react';
-import { api, type AuthConfig, type Profile } from './api';
+import { api, errorSentence, type AuthConfig, type Profile } from './api';
 import type { SupabaseAuth } from './auth/authTypes';
 import { loadSupabaseAuth } from './auth/loadSupabaseAuth';
 import { signOut } from './auth/session';
 import { SignInScreen } from './auth/SignInScreen';
-import { failureMessage } from './frame/actionTexts';
 import { Console } from './frame/Console';
 import { BrandMark } from './shared/BrandMark';
 
@@ -54,7 +53,7 @@ export function App() {
       // The sign-in worked but the console cannot open for this user: start again from the card.
       void signOut(auth);
       setCardRound((round) => round + 1);
-      setOpenFailure(`ZAVO ONE could not open: ${failureMessage(error)}`);
+      setOpenFailure(`ZAVO ONE could not open: ${errorSentence(error)}`);
     });
   }, [auth]);
 

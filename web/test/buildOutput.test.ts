@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
@@ -40,9 +40,15 @@ describe('console build file names', () => {
   });
 
   test('names every other script and style sheet after its module', () => {
-    const named = /^(index|jsx-runtime|auth-supabase|[A-Z][A-Za-z]+|work-floor)-[\w-]+\.(js|css)$/;
+    const named = /^(index|jsx-runtime|rolldown-runtime|auth-supabase|[A-Z][A-Za-z]+|work-floor)-[\w-]+\.(js|css)$/;
     const other = /\.(png|svg|woff2?|ttf)$/;
     expect(assets.filter((file) => !named.test(file) && !other.test(file))).toEqual([]);
+  });
+
+  test('the office page loads without the product screens', () => {
+    const office = assets.filter((file) => /^OfficeScreen-[\w-]+\.js$/.test(file));
+    expect(office).toHaveLength(1);
+    expect(readFileSync(join(outDir, 'assets', office[0]), 'utf8')).not.toContain('ProductScreens-');
   });
 
   test('puts the start page and the web app files at the root', () => {

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { ApiError, errorFromReply, statusMessage } from './errors';
+import { ApiError, errorFromReply, errorSentence, statusMessage } from './errors';
 
 describe('statusMessage', () => {
   test.each([
@@ -29,5 +29,19 @@ describe('errorFromReply', () => {
     const error = errorFromReply(409, reply);
     expect(error).toBeInstanceOf(ApiError);
     expect(error).toMatchObject({ status: 409, message: text, name: 'ApiError' });
+  });
+});
+
+describe('errorSentence', () => {
+  test.each<[string, unknown, string]>([
+    ['a failed call', new ApiError(409, 'That changed while you were looking at it.'), 'That changed while you were looking at it.'],
+    ['a thrown error', new TypeError('Failed to fetch'), 'Failed to fetch'],
+    ['an error without words', new Error('  '), 'Something unexpected went wrong.'],
+    ['the text a bridge rejects with', 'That payment address is not allowed.', 'That payment address is not allowed.'],
+    ['an empty text', '', 'Something unexpected went wrong.'],
+    ['a rejection that is neither', { code: 7 }, 'Something unexpected went wrong.'],
+    ['a rejection without an error', undefined, 'Something unexpected went wrong.'],
+  ])('%s', (_case, failure, sentence) => {
+    expect(errorSentence(failure)).toBe(sentence);
   });
 });

@@ -37,3 +37,14 @@ export function errorFromReply(status: number, reply: Record<string, unknown>): 
   const message = reply.message;
   return new ApiError(status, typeof message === 'string' && message.trim() !== '' ? message : statusMessage(status));
 }
+
+const UNEXPECTED_FAILURE_TEXT = 'Something unexpected went wrong.';
+
+/**
+ * The sentence a failure shows: the client's own message, or the text a bridge such as the desktop
+ * shell rejects with, or a plain fallback for anything unexpected.
+ */
+export function errorSentence(failure: unknown): string {
+  const text = failure instanceof Error ? failure.message : typeof failure === 'string' ? failure : '';
+  return text.trim() !== '' ? text : UNEXPECTED_FAILURE_TEXT;
+}

@@ -1,5 +1,5 @@
 export { api, type Api } from './endpoints';
-export { ApiError, statusMessage } from './errors';
+export { ApiError, errorSentence, statusMessage } from './errors';
 export { setAccessToken, setOrganization, API_BASE_URL } from './session';
 export { announceChange, onDataChanged } from './broadcast';
 export { streamDraft, streamTeamChat } from './streams';

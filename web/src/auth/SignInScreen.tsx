@@ -1,5 +1,5 @@
 import { useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from 'react';
-import { api, setAccessToken, setOrganization, type AuthConfig, type DevAccount, type Organization } from '../api';
+import { api, errorSentence, setAccessToken, setOrganization, type AuthConfig, type DevAccount, type Organization } from '../api';
 import { BrandMark } from '../shared/BrandMark';
 import type { Enrolment, StageResult, SupabaseAuth } from './authTypes';
 import { CodeField } from './CodeField';
@@ -47,10 +47,6 @@ export interface SignInScreenProps {
   auth: SupabaseAuth | null;
   /** Called once the token, and where needed the business, are set on the API client. */
   onSignedIn: () => void;
-}
-
-function messageOf(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
 }
 
 /** The sign-in card: every way into the console, from the first sign-in to choosing a business. */
@@ -121,7 +117,7 @@ export function SignInScreen({ config, auth, onSignedIn }: SignInScreenProps) {
       .current()
       .then((result) => (open ? act(result) : undefined))
       .catch((failure: unknown) => {
-        if (open) setError(messageOf(failure));
+        if (open) setError(errorSentence(failure));
       });
     const stopTokens = auth.onToken((token) => setAccessToken(token));
     void auth.googleEnabled().then((enabled) => {
@@ -157,7 +153,7 @@ export function SignInScreen({ config, auth, onSignedIn }: SignInScreenProps) {
     try {
       await step();
     } catch (failure) {
-      setError(messageOf(failure));
+      setError(errorSentence(failure));
     } finally {
       busyNow.current = false;
       setBusy(false);
@@ -188,7 +184,7 @@ export function SignInScreen({ config, auth, onSignedIn }: SignInScreenProps) {
     try {
       await act(await auth.signInWithGoogle());
     } catch (failure) {
-      const message = messageOf(failure);
+      const message = errorSentence(failure);
       // The user stopped it themselves: saying so again would only be noise.
       if (message !== GOOGLE_CANCELLED) setError(message);
     } finally {

@@ -1,4 +1,4 @@
-import { api, ApiError, setAccessToken, setOrganization, type Organization } from '../api';
+import { api, ApiError, errorSentence, setAccessToken, setOrganization, type Organization } from '../api';
 
 export type SignInFinish =
   | { next: 'open' }
@@ -16,7 +16,7 @@ export async function finishSignIn(token: string, selfSignup: boolean): Promise<
     // Known to the authentication service but not yet to the API: a new owner names a business.
     if (selfSignup && failure instanceof ApiError && failure.status === 401) return { next: 'business' };
     setAccessToken(null);
-    return { next: 'no-access', error: failure instanceof Error ? failure.message : String(failure) };
+    return { next: 'no-access', error: errorSentence(failure) };
   }
   if (organizations.length === 1) {
     setOrganization(organizations[0].id);

@@ -1,6 +1,7 @@
-import { useEffect, useId, useState, type ChangeEvent, type FormEvent } from 'react';
-import { api, type BrandChanges, type BrandKit } from '../api';
+import { useId, useState, type ChangeEvent, type FormEvent } from 'react';
+import { api, errorSentence, type BrandChanges, type BrandKit } from '../api';
 import { BrandThumb } from '../design/PostCard';
+import { useLoad } from '../shared/useLoad';
 import { shrinkImage } from './shrinkImage';
 import './BrandKitPanel.css';
 
@@ -16,10 +17,6 @@ function formOf(kit: BrandKit): BrandChanges {
     body_font: kit.body_font,
     tone: kit.tone,
   };
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** The file's name without its last extension: the label a new photo is sent with. */
@@ -115,30 +112,7 @@ function FileButton({ label, accept, disabled, onFile }: FileButtonProps) {
 
 /** The brand kit: colours, fonts, tone, logo and photos. Only admins change it. */
 export function BrandKitPanel({ isAdmin }: { isAdmin: boolean }) {
-  const [kit, setKit] = useState<BrandKit | null>(null);
-  const [loadError, setLoadError] = useState('');
-  const [form, setForm] = useState<BrandChanges | null>(null);
-  const [working, setWorking] = useState(false);
-  const [status, setStatus] = useState('');
-  const [error, setError] = useState('');
-  // Bumped on every change so that every thumbnail loads its picture afresh.
-  const [round, setRound] = useState(0);
-
-  useEffect(() => {
-    let live = true;
-    api.brand().then(
-      (loaded) => {
-        if (!live) return;
-        setKit(loaded);
-        setForm(formOf(loaded));
-      },
-      (failure: unknown) => live && setLoadError(messageOf(failure)),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-
+  const { data: loaded, error: loadError } = useLoad(() => api.brand());
   if (loadError) {
     return (
       <p className="error" role="alert">
@@ -146,7 +120,18 @@ export function BrandKitPanel({ isAdmin }: { isAdmin: boolean }) {
       </p>
     );
   }
-  if (!kit || !form) return <p className="muted">Loading</p>;
+  if (!loaded) return <p className="muted">Loading</p>;
+  return <BrandKitForm loaded={loaded} isAdmin={isAdmin} />;
+}
+
+function BrandKitForm({ loaded, isAdmin }: { loaded: BrandKit; isAdmin: boolean }) {
+  const [kit, setKit] = useState(loaded);
+  const [form, setForm] = useState(() => formOf(loaded));
+  const [working, setWorking] = useState(false);
+  const [status, setStatus] = useState('');
+  const [error, setError] = useState('');
+  // Bumped on every change so that every thumbnail loads its picture afresh.
+  const [round, setRound] = useState(0);
 
   const run = async (action: () => Promise<BrandKit>, success: string) => {
     setWorking(true);
@@ -159,7 +144,7 @@ export function BrandKitPanel({ isAdmin }: { isAdmin: boolean }) {
       setRound((value) => value + 1);
       setStatus(success);
     } catch (failure) {
-      setError(messageOf(failure));
+      setError(errorSentence(failure));
     } finally {
       setWorking(false);
     }

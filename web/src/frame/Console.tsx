@@ -1,8 +1,7 @@
 import { Suspense, useCallback, useEffect, useMemo, useState } from 'react';
-import type { Profile } from '../api';
-import type { CoreAction } from '../screens/CoreScreen';
+import { errorSentence, type Profile } from '../api';
+import type { CoreAction } from '../screens/ask/CoreScreen';
 import { SetupChecklist } from '../screens/today/SetupChecklist';
-import { failureMessage } from './actionTexts';
 import { frameCommands } from './commands';
 import { OfflineBar, OpeningBar, PageAnnouncer, ResultLine } from './FrameNotes';
 import { frameActions } from './frameActions';
@@ -61,7 +60,7 @@ export function Console({ me, demo, onSignOut }: ConsoleProps) {
 
   useEffect(() => {
     // The first load has no action to report on, so its failure gets a result line of its own.
-    refreshAll().catch((error: unknown) => setResult({ text: `Loading failed: ${failureMessage(error)}`, failed: true }));
+    refreshAll().catch((error: unknown) => setResult({ text: `Loading failed: ${errorSentence(error)}`, failed: true }));
     loadOfficeFeatures();
   }, [refreshAll, loadOfficeFeatures, setResult]);
 

@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
 import type { Approval, Profile, Workflow } from '../api';
-import type { CoreAction } from '../screens/CoreScreen';
+import type { CoreAction } from '../screens/ask/CoreScreen';
 import { CallsPage } from '../screens/calls/CallsPage';
-import { PlanScreen } from '../screens/PlanScreen';
+import { PlanScreen } from '../screens/plan/PlanScreen';
 import { TodayScreen } from '../screens/today/TodayScreen';
 import type { FrameActions } from './frameActions';
 import * as Screens from './lazyScreens';

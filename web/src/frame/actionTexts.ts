@@ -1,7 +1,7 @@
 import type { Approval, ExecuteReply, Provider, Workflow } from '../api';
 import { approvalHeadline } from '../shared/approvalHeadline';
 import { countOf } from '../shared/plural';
-import { workflowSummary } from '../screens/workflows/workflowSummary';
+import { workflowSummary } from '../shared/workflowSummary';
 
 export function draftedText(workflow: Workflow): string {
   return `Asked the office for ${countOf(workflow.steps?.length ?? 0, 'draft')}. ${workflowSummary(workflow)} Nothing is sent.`;
@@ -27,10 +27,4 @@ export function connectionTestText(ok: boolean): string {
 
 export function revokedText(provider: Provider): string {
   return `${provider === 'quen' ? 'Phone' : 'Office'} revoked. ZAVO ONE will not use it until reactivated.`;
-}
-
-/** The sentence a failure shows: the client's own message, or a plain fallback for anything unexpected. */
-export function failureMessage(error: unknown): string {
-  if (error instanceof Error && error.message.trim() !== '') return error.message;
-  return 'Something unexpected went wrong.';
 }

@@ -1,6 +1,6 @@
 import { api, type Approval, type Provider, type Workflow } from '../api';
 import { importSummary } from '../screens/calls/importSummary';
-import { workflowSummary } from '../screens/workflows/workflowSummary';
+import { workflowSummary } from '../shared/workflowSummary';
 import { approvedText, connectionTestText, draftedText, executedText, revokedText } from './actionTexts';
 import type { RunAction } from './useActionRunner';
 

@@ -1,5 +1,5 @@
 import { useCallback, useState } from 'react';
-import { failureMessage } from './actionTexts';
+import { errorSentence } from '../api';
 
 export interface ResultLine {
   text: string;
@@ -25,7 +25,7 @@ export function useActionRunner(refreshAll: () => Promise<void>) {
         setResult({ text, failed: false });
         await refreshAll();
       } catch (error) {
-        setResult({ text: `${label} failed: ${failureMessage(error)}`, failed: true });
+        setResult({ text: `${label} failed: ${errorSentence(error)}`, failed: true });
         await refreshAll().catch(() => undefined);
       } finally {
         setBusy(false);

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { api, ApiError, type OfficeDraftsReply } from '../../api';
-import { ApprovalsScreen, type ApprovalsScreenProps } from '../ApprovalsScreen';
+import { ApprovalsScreen, type ApprovalsScreenProps } from './ApprovalsScreen';
 import { officeDraft, pendingApproval } from './fixtures';
 import { removePointerCapture, stubPointerCapture, swipe } from './swipeTesting';
 

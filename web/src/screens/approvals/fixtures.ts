@@ -1,6 +1,6 @@
-import type { Approval, AuditEvent, OfficeDraft } from '../../api';
+import type { Approval, OfficeDraft } from '../../api';
 
-// Small sample records for the approvals and activity tests: one plumbing business's waiting work.
+// Small sample records for the approvals tests: one plumbing business's waiting work.
 
 export function officeDraft(over: Partial<OfficeDraft> = {}): OfficeDraft {
   return {
@@ -52,19 +52,6 @@ export function pendingApproval(over: Partial<Approval> = {}): Approval {
       confidence: 0.9,
       source_refs: { outcome: 'callback', source_timestamp: '2026-03-05T08:05:00Z', external_id: '1001' },
     },
-    ...over,
-  };
-}
-
-export function auditEvent(over: Partial<AuditEvent> = {}): AuditEvent {
-  return {
-    id: 'e1',
-    created_at: new Date(2026, 2, 5, 9, 7, 3).toISOString(),
-    sentence: 'Aroha approved the follow-up to Sam Lee.',
-    actor_name: 'Aroha',
-    correlation_id: 'req-0123456789abcdef',
-    action: 'approval.approved',
-    metadata: {},
     ...over,
   };
 }

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { api, ApiError, type PlanOption, type PlanReply } from '../../api';
 import { isDesktopShell } from '../../auth/shell';
-import { PlanScreen } from '../PlanScreen';
+import { PlanScreen } from './PlanScreen';
 import { leaveFor } from './leaveFor';
 
 vi.mock('../../api', async (original) => ({

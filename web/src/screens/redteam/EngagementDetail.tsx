@@ -1,9 +1,9 @@
 import { api } from '../../api';
 import { formatShortDate } from '../../shared/format';
 import { scanCategoryLabel } from '../../shared/labels';
-import { LoadNote } from '../products/LoadNote';
-import { useChange } from '../products/useChange';
-import { useLoad } from '../products/useLoad';
+import { LoadNote } from '../../shared/LoadNote';
+import { useChange } from '../../shared/useChange';
+import { useLoad } from '../../shared/useLoad';
 import type { AskMemory } from './askMemory';
 import { RED_TEAM_LOADING, redteamStatusLabel } from './redteamLabels';
 

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { api, type Engagement } from '../../api';
-import { LoadNote } from '../products/LoadNote';
-import { useLoad } from '../products/useLoad';
+import { LoadNote } from '../../shared/LoadNote';
+import { useLoad } from '../../shared/useLoad';
 import { useAskMemory } from './askMemory';
 import { ChoiceQueue } from './ChoiceQueue';
 import { EngagementDetail } from './EngagementDetail';

@@ -1,5 +1,6 @@
-import { ProductAccountPanel } from '../products/ProductAccountPanel';
+import { ProductAccountPanel } from '../../shared/ProductAccountPanel';
 import { RedTeamWorkspace } from './RedTeamWorkspace';
+import './redteam.css';
 
 export interface RedTeamScreenProps {
   canOperate: boolean;

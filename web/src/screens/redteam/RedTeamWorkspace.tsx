@@ -1,6 +1,7 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { api } from '../../api';
 import { TabList } from '../../shared/TabList';
+import { useLoad } from '../../shared/useLoad';
 import { EngagementsTab } from './EngagementsTab';
 import { FindingsTab } from './FindingsTab';
 
@@ -23,20 +24,14 @@ interface Linked {
 }
 
 export function RedTeamWorkspace({ canOperate, onRequested }: RedTeamWorkspaceProps) {
-  const [account, setAccount] = useState<Linked | null>(null);
   const [tab, setTab] = useState<RedTeamTab>('engagements');
-
-  useEffect(() => {
-    let current = true;
+  const { data: account } = useLoad<Linked>(() =>
     api.productAccount('redteam').then(
-      (loaded) => current && setAccount({ linked: loaded.linked, business: loaded.businesses[0]?.name ?? '' }),
+      (loaded) => ({ linked: loaded.linked, business: loaded.businesses[0]?.name ?? '' }),
       // An account that cannot be read counts as not linked; the account panel shows why.
-      () => current && setAccount({ linked: false, business: '' }),
-    );
-    return () => {
-      current = false;
-    };
-  }, []);
+      () => ({ linked: false, business: '' }),
+    ),
+  );
 
   if (!account?.linked) return null;
 

@@ -2,8 +2,8 @@ import { api } from '../../api';
 import { formatDateTime } from '../../shared/format';
 import { scanCategoryLabel } from '../../shared/labels';
 import { countOf } from '../../shared/plural';
-import { LoadNote } from '../products/LoadNote';
-import { useLoad } from '../products/useLoad';
+import { LoadNote } from '../../shared/LoadNote';
+import { useLoad } from '../../shared/useLoad';
 import { bySeverity, RED_TEAM_LOADING, redteamStatusLabel } from './redteamLabels';
 
 export function ScanDetail({ scanId }: { scanId: string }) {

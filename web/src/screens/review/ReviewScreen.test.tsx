@@ -4,7 +4,7 @@ import type { ReactNode } from 'react';
 import { describe, expect, test, vi } from 'vitest';
 import type { Approval } from '../../api';
 import { workflow } from '../../frame/fixtures';
-import { ReviewScreen, type ReviewScreenProps } from '../ReviewScreen';
+import { ReviewScreen, type ReviewScreenProps } from './ReviewScreen';
 import { APPROVED, CAMPAIGN, followUp, MISSION, request } from './reviewFixtures';
 
 const LIST: Approval[] = [

@@ -1,12 +1,14 @@
-import { useEffect, useId, useState, type FormEvent } from 'react';
+import { useId, useState, type FormEvent } from 'react';
 import {
   api,
+  errorSentence,
   type BusinessChanges,
   type BusinessDetails,
   type Holiday,
   type OpeningHours,
   type Weekday,
 } from '../../api';
+import { useLoad } from '../../shared/useLoad';
 import { completeHours, hoursProblems, USUAL_HOURS, WEEKDAYS, type Day } from './businessHours';
 import { holidayDateLabel } from './holidayDate';
 import './business-form.css';
@@ -15,10 +17,6 @@ import './business-form.css';
 export const HOLIDAYS_SHOWN = 14;
 const HOURS_ERROR = 'Some opening hours need fixing before you can save.';
 const SAVED = 'Saved. Your team uses these from now on.';
-
-function messageOf(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
 
 /** The seven fields the form edits and sends; nothing else goes back to the server. */
 function changesOf(details: BusinessChanges): BusinessChanges {
@@ -122,29 +120,7 @@ function HolidayList({ holidays }: { holidays: Holiday[] }) {
 
 /** The business's trade, area, hours, public holidays and GST. Only admins change them. */
 export function BusinessForm({ isAdmin }: { isAdmin: boolean }) {
-  const [details, setDetails] = useState<BusinessDetails | null>(null);
-  const [form, setForm] = useState<BusinessChanges | null>(null);
-  const [loadError, setLoadError] = useState('');
-  const [working, setWorking] = useState(false);
-  const [status, setStatus] = useState('');
-  const [error, setError] = useState('');
-  const gstId = useId();
-
-  useEffect(() => {
-    let live = true;
-    api.business().then(
-      (loaded) => {
-        if (!live) return;
-        setDetails(loaded);
-        setForm(changesOf(loaded));
-      },
-      (failure: unknown) => live && setLoadError(messageOf(failure)),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-
+  const { data: loaded, error: loadError } = useLoad(() => api.business());
   if (loadError) {
     return (
       <p className="error" role="alert">
@@ -152,7 +128,17 @@ export function BusinessForm({ isAdmin }: { isAdmin: boolean }) {
       </p>
     );
   }
-  if (!details || !form) return <p className="muted">Opening your details.</p>;
+  if (!loaded) return <p className="muted">Opening your details.</p>;
+  return <DetailsForm loaded={loaded} isAdmin={isAdmin} />;
+}
+
+function DetailsForm({ loaded, isAdmin }: { loaded: BusinessDetails; isAdmin: boolean }) {
+  const [details, setDetails] = useState(loaded);
+  const [form, setForm] = useState(() => changesOf(loaded));
+  const [working, setWorking] = useState(false);
+  const [status, setStatus] = useState('');
+  const [error, setError] = useState('');
+  const gstId = useId();
 
   const problems = hoursProblems(form.hours);
   const hasProblems = Object.keys(problems).length > 0;
@@ -185,7 +171,7 @@ export function BusinessForm({ isAdmin }: { isAdmin: boolean }) {
       setForm(changesOf(next));
       setStatus(SAVED);
     } catch (failure) {
-      setError(messageOf(failure));
+      setError(errorSentence(failure));
     } finally {
       setWorking(false);
     }

@@ -2,7 +2,7 @@ import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, test, vi } from 'vitest';
 import { api, ApiError, type Feature, type FrontDesk, type ProductAccount } from '../../api';
-import { desk } from '../quen/frontdesk/frontdeskFixtures';
+import { desk } from '../../shared/frontDeskFixtures';
 import { FeaturesPanel } from './FeaturesPanel';
 
 vi.mock('../../api', async (original) => ({

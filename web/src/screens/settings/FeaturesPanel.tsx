@@ -1,27 +1,19 @@
-import { useEffect, useState } from 'react';
-import { api, type Feature } from '../../api';
-import { failureMessage } from '../../frame/actionTexts';
+import { useState } from 'react';
+import { api, errorSentence } from '../../api';
+import { useLoad } from '../../shared/useLoad';
 import { FeatureList } from './FeatureList';
 import { PhoneFeatures } from './PhoneFeatures';
 import { useSavingKeys } from './useSavingKeys';
 
 /** The business's features, each switched on or off by an admin, then the phone's own. */
 export function FeaturesPanel({ isAdmin }: { isAdmin: boolean }) {
-  const [features, setFeatures] = useState<Feature[] | null>(null);
-  const [loadError, setLoadError] = useState('');
+  const {
+    data: features,
+    error: loadError,
+    setData: setFeatures,
+  } = useLoad(() => api.features().then((reply) => reply.features));
   const [error, setError] = useState('');
   const { isSaving, mark } = useSavingKeys();
-
-  useEffect(() => {
-    let live = true;
-    api.features().then(
-      (reply) => live && setFeatures(reply.features),
-      (failure: unknown) => live && setLoadError(failureMessage(failure)),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
 
   const choose = async (key: string, on: boolean) => {
     mark(key, true);
@@ -30,7 +22,7 @@ export function FeaturesPanel({ isAdmin }: { isAdmin: boolean }) {
       const updated = await api.chooseFeature(key, on);
       setFeatures((current) => current?.map((feature) => (feature.key === key ? updated : feature)) ?? null);
     } catch (failure) {
-      setError(failureMessage(failure));
+      setError(errorSentence(failure));
     } finally {
       mark(key, false);
     }

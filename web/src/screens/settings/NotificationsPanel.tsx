@@ -1,7 +1,7 @@
 import { useEffect, useState, type ReactNode } from 'react';
-import { api, type PushKind, type PushState, type PushSubscriptionBody } from '../../api';
+import { api, errorSentence, type PushKind, type PushSubscriptionBody } from '../../api';
 import { isDesktopShell } from '../../auth/shell';
-import { failureMessage } from '../../frame/actionTexts';
+import { useLoad } from '../../shared/useLoad';
 import {
   browserPush,
   currentSubscription,
@@ -34,7 +34,8 @@ export interface NotificationsPanelProps {
 
 /** Push notifications on this phone: whether they are on, for what, and a test. */
 export function NotificationsPanel({ push = browserPush }: NotificationsPanelProps) {
-  const [state, setState] = useState<PushState | null>(null);
+  // Without the server's answer the panel stays hidden; the rest of the page still works.
+  const { data: state } = useLoad(() => api.push());
   const [subscription, setSubscription] = useState<PushSubscriptionLike | null>(null);
   const [kinds, setKinds] = useState<PushKind[]>(ALL_KINDS);
   const [working, setWorking] = useState(false);
@@ -42,17 +43,6 @@ export function NotificationsPanel({ push = browserPush }: NotificationsPanelPro
   const [error, setError] = useState('');
   const inShell = isDesktopShell();
   const usable = !inShell && push.supported();
-
-  useEffect(() => {
-    let live = true;
-    api.push().then(
-      (reply) => live && setState(reply),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
 
   useEffect(() => {
     if (!usable) return;
@@ -72,7 +62,7 @@ export function NotificationsPanel({ push = browserPush }: NotificationsPanelPro
     try {
       setDone(await action());
     } catch (failure) {
-      setError(failureMessage(failure));
+      setError(errorSentence(failure));
     } finally {
       setWorking(false);
     }

@@ -1,6 +1,6 @@
-import { useEffect, useState } from 'react';
-import { api, type Feature } from '../../api';
-import { failureMessage } from '../../frame/actionTexts';
+import { useState } from 'react';
+import { api, errorSentence, type Feature } from '../../api';
+import { useLoad } from '../../shared/useLoad';
 import { FeatureList, shownFeatures } from './FeatureList';
 import { useSavingKeys } from './useSavingKeys';
 
@@ -19,21 +19,10 @@ async function loadPhoneDesk(): Promise<PhoneDesk | null> {
 
 /** The receptionist's own features, for a business whose phone is linked. */
 export function PhoneFeatures({ isAdmin }: { isAdmin: boolean }) {
-  const [desk, setDesk] = useState<PhoneDesk | null>(null);
+  // Without the phone's answer there is nothing to switch here; the rest of the page still works.
+  const { data: desk, setData: setDesk } = useLoad(loadPhoneDesk);
   const [error, setError] = useState('');
   const { isSaving, mark } = useSavingKeys();
-
-  useEffect(() => {
-    let live = true;
-    // Without the phone's answer there is nothing to switch here; the rest of the page still works.
-    loadPhoneDesk().then(
-      (loaded) => live && setDesk(loaded),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
 
   if (!desk || (shownFeatures(desk.features).length === 0 && !error)) return null;
 
@@ -44,7 +33,7 @@ export function PhoneFeatures({ isAdmin }: { isAdmin: boolean }) {
       const reply = await api.quenSetCaller(desk.business, { features: { [key]: on } });
       setDesk({ business: desk.business, features: reply.phone_features ?? [] });
     } catch (failure) {
-      setError(failureMessage(failure));
+      setError(errorSentence(failure));
     } finally {
       mark(key, false);
     }

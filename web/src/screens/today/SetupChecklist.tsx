@@ -1,7 +1,7 @@
-import { useEffect, useState } from 'react';
-import { api, type Onboarding } from '../../api';
+import { api } from '../../api';
 import { pageHash } from '../../frame/routes';
 import { isPageId } from '../../frame/pages';
+import { useLoad } from '../../shared/useLoad';
 
 function stepHref(screen: string): string {
   return isPageId(screen) ? pageHash(screen) : pageHash('today');
@@ -9,18 +9,8 @@ function stepHref(screen: string): string {
 
 /** The set-up steps of a new business; hidden once every step is done or when they cannot be loaded. */
 export function SetupChecklist() {
-  const [onboarding, setOnboarding] = useState<Onboarding | null>(null);
-  useEffect(() => {
-    let live = true;
-    api.onboarding().then(
-      (reply) => live && setOnboarding(reply),
-      // The checklist is a helper: when it cannot load, Today simply goes without it.
-      () => live && setOnboarding(null),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
+  // The checklist is a helper: when it cannot load, Today simply goes without it.
+  const { data: onboarding } = useLoad(() => api.onboarding());
 
   if (!onboarding || onboarding.done === onboarding.total) return null;
   const { done, total, steps } = onboarding;

@@ -1,0 +1,2 @@
+/** A reply whose fields no screen reads. */
+export type Unread = Record<string, unknown>;

@@ -1,2 +1,0 @@
-// The tour's chunk.
-export { Tour, type TourProps } from './tour/Tour';

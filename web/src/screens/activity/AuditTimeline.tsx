@@ -1,0 +1,111 @@
+import { useEffect, useState } from 'react';
+import { api, errorSentence, type AuditEvent, type AuditFilters } from '../../api';
+import { auditTime, auditTone, categoryLabel, shortRef, shownDetail } from './auditDetail';
+import './Activity.css';
+
+export interface AuditTimelineProps {
+  refreshKey: number;
+}
+
+function AuditEntry({ event, onRequest }: { event: AuditEvent; onRequest: (correlationId: string) => void }) {
+  const detail = shownDetail(event);
+  const tone = auditTone(event.action);
+  return (
+    <li className="audit-entry">
+      <span className={tone ? `audit-dot ${tone}` : 'audit-dot'} aria-hidden="true" />
+      <div className="audit-body">
+        <time className="small faint num" dateTime={event.created_at}>
+          {auditTime(event.created_at)}
+        </time>
+        <p className="audit-text">
+          {event.sentence ? (
+            event.sentence
+          ) : (
+            <>
+              <code className="mono">{event.action}</code>
+              {` by ${event.actor_name || 'System'}`}
+            </>
+          )}
+        </p>
+        {detail && <p className="small muted">{detail}</p>}
+        {event.correlation_id && (
+          <button
+            type="button"
+            className="link small faint"
+            title="Show everything from this request"
+            onClick={() => onRequest(event.correlation_id)}
+          >
+            {`ref ${shortRef(event.correlation_id)}`}
+          </button>
+        )}
+      </div>
+    </li>
+  );
+}
+
+/** The business's audit log, newest first, filtered by category or by the request that caused it. */
+export function AuditTimeline({ refreshKey }: AuditTimelineProps) {
+  const [category, setCategory] = useState<string | null>(null);
+  const [request, setRequest] = useState<string | null>(null);
+  // Null until the first reply, so an empty log is not claimed before it is known.
+  const [events, setEvents] = useState<AuditEvent[] | null>(null);
+  const [categories, setCategories] = useState<string[]>([]);
+  const [error, setError] = useState('');
+
+  useEffect(() => {
+    let current = true;
+    const filters: AuditFilters = {};
+    if (category) filters.category = category;
+    if (request) filters.correlation_id = request;
+    api.audit(filters).then(
+      (reply) => {
+        if (!current) return;
+        setEvents(reply.events);
+        setCategories(reply.categories);
+        setError('');
+      },
+      (failure: unknown) => {
+        if (current) setError(errorSentence(failure));
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [category, request, refreshKey]);
+
+  return (
+    <div className="audit-timeline">
+      <div className="chips" role="group" aria-label="Filter the audit log">
+        <button type="button" className="chip" aria-pressed={category === null} onClick={() => setCategory(null)}>
+          Everything
+        </button>
+        {categories.map((code) => (
+          <button key={code} type="button" className="chip" aria-pressed={category === code} onClick={() => setCategory(code)}>
+            {categoryLabel(code)}
+          </button>
+        ))}
+      </div>
+      {request && (
+        <p className="audit-request small">
+          {`Showing one request (ref ${shortRef(request)}). `}
+          <button type="button" className="link" onClick={() => setRequest(null)}>
+            Show all
+          </button>
+        </p>
+      )}
+      {error && (
+        <p className="error" role="alert">
+          {error}
+        </p>
+      )}
+      {events?.length === 0 && !error && <p className="empty">Nothing recorded here yet.</p>}
+      {events && events.length > 0 && (
+        <ol className="audit-feed">
+          {events.map((event) => (
+            <AuditEntry key={event.id} event={event} onRequest={setRequest} />
+          ))}
+        </ol>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,62 @@
+import { api, type QuenCall } from '../../api';
+import { formatDateTime } from '../../shared/format';
+import { outcomeLabel } from '../../shared/labels';
+import { LoadNote } from '../../shared/LoadNote';
+import { useLoad } from '../../shared/useLoad';
+import { callLength } from './quenLabels';
+
+export function QuenCallDetail({ business, call, name }: { business: string; call: QuenCall; name: string }) {
+  const { data, error } = useLoad(() => api.quenCall(business, call.id), `call:${business}:${call.id}`);
+  if (!data) {
+    return (
+      <div className="detail">
+        <LoadNote error={error} />
+      </div>
+    );
+  }
+  const line = [
+    formatDateTime(data.started),
+    callLength(data.duration_secs),
+    data.channel === 'browser' ? '' : data.caller,
+  ]
+    .filter(Boolean)
+    .join(', ');
+  const made = data.made ?? [];
+  const transcript = data.transcript ?? [];
+  return (
+    <article className="detail" aria-label="Call">
+      <div className="detail-head">
+        <span className="badge ink">{outcomeLabel(data.outcome ?? 'in_progress')}</span>
+        <span className="muted small">{line}</span>
+      </div>
+      <h3>{data.who || name}</h3>
+      <p>{data.summary}</p>
+      {made.length > 0 && (
+        <ul className="attention made-list">
+          {made.map((item, index) => (
+            <li key={index}>
+              <span className="badge outline">{item.kind === 'booking' ? 'Booking' : 'Lead'}</span>{' '}
+              {[item.name, item.detail].filter(Boolean).join(': ')}
+            </li>
+          ))}
+        </ul>
+      )}
+      <h4 className="sub-h transcript-h">Transcript</h4>
+      {transcript.length === 0 ? (
+        <p className="muted">No transcript for this call.</p>
+      ) : (
+        <ol className="transcript">
+          {transcript.map((entry, index) => {
+            const them = entry.speaker === 'caller' || entry.speaker === 'user';
+            return (
+              <li key={index} className={them ? 'them' : 'quen'}>
+                <span className="speaker">{them ? 'Caller' : 'Receptionist'}</span>
+                <span className="said">{entry.text}</span>
+              </li>
+            );
+          })}
+        </ol>
+      )}
+    </article>
+  );
+}
