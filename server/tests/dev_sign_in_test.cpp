@@ -88,15 +88,15 @@ TEST_F(DevSignIn, CheckoutAndPortalAddressesAreThePaymentStandInsPages) {
   EXPECT_EQ(server().get("/v1/billing", hannah).body["active"], false) << "nothing is charged";
 }
 
-TEST_F(DevSignIn, TheStreamTestSendsItsPiecesThenTheirCount) {
+TEST_F(DevSignIn, TheStreamTestSendsItsPiecesThenHowItsJobEnded) {
   httplib::Client client("127.0.0.1", server().port());
   const auto lines = client.Post("/v1/dev/stream-test", {{"Accept", "application/x-ndjson"}},
                                  R"({"pieces":2})", "application/json");
   ASSERT_TRUE(lines);
   EXPECT_EQ(lines->get_header_value("Content-Type"), "application/x-ndjson");
-  EXPECT_EQ(lines->body, "{\"piece\":1}\n{\"piece\":2}\n{\"pieces\":2}\n");
+  EXPECT_EQ(lines->body, "{\"piece\":1}\n{\"piece\":2}\n{\"status\":\"succeeded\"}\n");
   EXPECT_EQ(server().post("/v1/dev/stream-test", {{"pieces", 1}}).body,
-            (nlohmann::json{{"pieces", 1}}));
+            (nlohmann::json{{"status", "succeeded"}}));
   for (const auto& pieces : {nlohmann::json(0), nlohmann::json(1001), nlohmann::json("two")}) {
     EXPECT_EQ(server().post("/v1/dev/stream-test", {{"pieces", pieces}}).status, 400) << pieces;
   }
