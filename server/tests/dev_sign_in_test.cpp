@@ -1,4 +1,9 @@
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "support/demo_fixture.h"
+#include "support/raw_client.h"
 
 namespace zavo::testing {
 namespace {
@@ -106,6 +111,26 @@ TEST_F(DevSignIn, TheStreamTestSendsItsPiecesThenHowItsJobEnded) {
   settings.development_sign_in = false;
   TestServer without_dev(data_.path(), settings);
   EXPECT_EQ(without_dev.post("/v1/dev/stream-test", {{"pieces", 1}}).status, 404);
+}
+
+// Each stream is a development business of its own, so more can be open at once than one
+// business may have jobs going.
+TEST_F(DevSignIn, TheStreamTestHoldsMoreStreamsThanOneBusinessMayRunJobs) {
+  const std::string body = R"({"pieces":1000})";
+  const std::string request =
+      "POST /v1/dev/stream-test HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server().port()) +
+      "\r\nAccept: application/x-ndjson\r\nContent-Type: "
+      "application/json\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::vector<std::unique_ptr<net::testing::RawClient>> open;
+  for (int stream = 0; stream < 6; ++stream) {
+    open.push_back(std::make_unique<net::testing::RawClient>(server().port()));
+    ASSERT_TRUE(open.back()->send(request));
+    const auto head = open.back()->read_head();
+    ASSERT_TRUE(head) << stream;
+    EXPECT_EQ(head->status, 200) << stream;
+    EXPECT_EQ(open.back()->read_chunk(), "{\"piece\":1}\n") << stream;
+  }
 }
 
 }  // namespace
