@@ -56,7 +56,7 @@ def main():
                 sock.close()
     elapsed = time.monotonic() - started
     pieces = sum(bytes(data).count(b'{"piece":') for data in received.values())
-    finals = sum(bytes(data).count(b'{"pieces":') for data in received.values())
+    finals = sum(bytes(data).count(b'{"status":"succeeded"}') for data in received.values())
     print(f"{args.streams} {min(ended, finals)} {pieces} {elapsed:.1f}")
     return 0 if ended == args.streams else 1
 

@@ -1,4 +1,9 @@
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "support/demo_fixture.h"
+#include "support/raw_client.h"
 
 namespace zavo::testing {
 namespace {
@@ -88,15 +93,15 @@ TEST_F(DevSignIn, CheckoutAndPortalAddressesAreThePaymentStandInsPages) {
   EXPECT_EQ(server().get("/v1/billing", hannah).body["active"], false) << "nothing is charged";
 }
 
-TEST_F(DevSignIn, TheStreamTestSendsItsPiecesThenTheirCount) {
+TEST_F(DevSignIn, TheStreamTestSendsItsPiecesThenHowItsJobEnded) {
   httplib::Client client("127.0.0.1", server().port());
   const auto lines = client.Post("/v1/dev/stream-test", {{"Accept", "application/x-ndjson"}},
                                  R"({"pieces":2})", "application/json");
   ASSERT_TRUE(lines);
   EXPECT_EQ(lines->get_header_value("Content-Type"), "application/x-ndjson");
-  EXPECT_EQ(lines->body, "{\"piece\":1}\n{\"piece\":2}\n{\"pieces\":2}\n");
+  EXPECT_EQ(lines->body, "{\"piece\":1}\n{\"piece\":2}\n{\"status\":\"succeeded\"}\n");
   EXPECT_EQ(server().post("/v1/dev/stream-test", {{"pieces", 1}}).body,
-            (nlohmann::json{{"pieces", 1}}));
+            (nlohmann::json{{"status", "succeeded"}}));
   for (const auto& pieces : {nlohmann::json(0), nlohmann::json(1001), nlohmann::json("two")}) {
     EXPECT_EQ(server().post("/v1/dev/stream-test", {{"pieces", pieces}}).status, 400) << pieces;
   }
@@ -106,6 +111,26 @@ TEST_F(DevSignIn, TheStreamTestSendsItsPiecesThenTheirCount) {
   settings.development_sign_in = false;
   TestServer without_dev(data_.path(), settings);
   EXPECT_EQ(without_dev.post("/v1/dev/stream-test", {{"pieces", 1}}).status, 404);
+}
+
+// Each stream is a development business of its own, so more can be open at once than one
+// business may have jobs going.
+TEST_F(DevSignIn, TheStreamTestHoldsMoreStreamsThanOneBusinessMayRunJobs) {
+  const std::string body = R"({"pieces":1000})";
+  const std::string request =
+      "POST /v1/dev/stream-test HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server().port()) +
+      "\r\nAccept: application/x-ndjson\r\nContent-Type: "
+      "application/json\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::vector<std::unique_ptr<net::testing::RawClient>> open;
+  for (int stream = 0; stream < 6; ++stream) {
+    open.push_back(std::make_unique<net::testing::RawClient>(server().port()));
+    ASSERT_TRUE(open.back()->send(request));
+    const auto head = open.back()->read_head();
+    ASSERT_TRUE(head) << stream;
+    EXPECT_EQ(head->status, 200) << stream;
+    EXPECT_EQ(open.back()->read_chunk(), "{\"piece\":1}\n") << stream;
+  }
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ class Subscription {
  public:
   // Called on the job's thread after new events arrive, the log ends or this reader is cut off. It
   // must return at once (wake a loop, signal a queue), never wait, and never call back into the
-  // runner.
+  // runner. The log holds the reader while it calls this, so the wake-up may let go of every other
+  // reference to it.
   using Notify = std::function<void()>;
 
   struct Taken {

@@ -103,11 +103,11 @@ Reply dev_signup(Call& call) {
 
 }  // namespace
 
-void register_dev_sign_in_routes(http::Router& router) {
+void register_dev_sign_in_routes(http::Router& router, jobs::JobRunner& jobs) {
   router.get("/v1/dev/accounts", Access::open, dev_accounts);
   router.post("/v1/dev/login", Access::open, dev_login);
   router.post("/v1/dev/signup", Access::open, dev_signup);
-  register_dev_stream_route(router);
+  register_dev_stream_route(router, jobs);
 }
 
 }  // namespace zavo::areas::account
