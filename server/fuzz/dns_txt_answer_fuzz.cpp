@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "finding.h"
 #include "net/dns_txt.h"
 
 namespace {
@@ -20,15 +21,6 @@ using zavo::net::TxtNotFound;
 using zavo::net::TxtRecords;
 
 constexpr std::string_view kAsked = "_zavo-redteam.harbourside.example.nz";
-
-// A broken promise is a finding: say which, then stop as a crash does.
-#define require(holds)                              \
-  do {                                              \
-    if (!(holds)) {                                 \
-      std::fprintf(stderr, "Broken: %s\n", #holds); \
-      std::abort();                                 \
-    }                                               \
-  } while (false)
 
 void put_u16(std::vector<unsigned char>& out, std::uint16_t value) {
   out.push_back(static_cast<unsigned char>(value >> 8));

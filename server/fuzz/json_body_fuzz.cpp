@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "finding.h"
 #include "http/json_body.h"
 #include "store/outside_json.h"
 
@@ -31,12 +32,6 @@ std::size_t depth_of(const nlohmann::json& root) {
   return deepest;
 }
 
-void check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,23 +45,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool has_nul = text.find('\0') != std::string_view::npos;
   const bool valid_object = !has_nul && !unlimited.is_discarded() && unlimited.is_object();
   const bool shallow = !valid_object || depth_of(unlimited) <= zavo::store::kMaxJsonDepth;
-  check(std::holds_alternative<nlohmann::json>(read) == (blank || (valid_object && shallow)));
+  require(std::holds_alternative<nlohmann::json>(read) == (blank || (valid_object && shallow)));
 
   if (const auto* body = std::get_if<nlohmann::json>(&read)) {
-    check(body->is_object());
-    check(blank || *body == unlimited);
+    require(body->is_object());
+    require(blank || *body == unlimited);
     const nlohmann::json copy = *body;
     const auto printed = zavo::http::json_text(copy);
     const auto again = zavo::store::parse_outside_json(printed);
     // Printing replaces bad UTF-8, so only text that was valid comes back equal.
-    check(again.is_object());
+    require(again.is_object());
     zavo::http::BodyFields fields(*body);
     (void)fields.text("name");
     (void)fields.boolean("on");
     (void)fields.required_text("label", "The label", 1, 80);
   } else {
     const auto& refusal = std::get<zavo::http::Reply>(read);
-    check(refusal.status == 400);
+    require(refusal.status == 400);
   }
   return 0;
 }

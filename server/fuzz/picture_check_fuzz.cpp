@@ -9,16 +9,11 @@
 
 #include "areas/brand/picture_check.h"
 #include "areas/brand/svg_cleaner.h"
+#include "finding.h"
 
 namespace {
 
 using namespace zavo::areas::brand;
-
-void check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -51,23 +46,23 @@ void check_tags(std::string_view cleaned) {
   for (auto open = text.find('<'); open != std::string_view::npos;
        open = text.find('<', open + 1)) {
     const auto close = text.find('>', open);
-    check(close != std::string_view::npos);
+    require(close != std::string_view::npos);
     const auto tag = text.substr(open, close - open + 1);
     const auto name = tag.substr(1, tag.find_first_of(" />", 1) - 1);
     for (const std::string_view hostile :
          {"script", "foreignobject", "image", "a", "set", "animate", "iframe", "/script"}) {
-      check(name != hostile);
+      require(name != hostile);
     }
     // Attribute names, outside the values, which are quoted and hold no quote of their own.
     bool in_value = false;
     for (std::size_t at = 0; at < tag.size(); ++at) {
       in_value = tag[at] == '"' ? !in_value : in_value;
       const auto rest = tag.substr(at);
-      check(in_value || !rest.starts_with(" on"));
-      check(in_value || !rest.starts_with("href=") || rest.starts_with("href=\"#"));
+      require(in_value || !rest.starts_with(" on"));
+      require(in_value || !rest.starts_with("href=") || rest.starts_with("href=\"#"));
     }
     // Any value may name a url(), and none may reach outside.
-    check(only_same_document(tag, "url("));
+    require(only_same_document(tag, "url("));
   }
 }
 
@@ -78,11 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto type = picture_type(content)) {
     const auto checked = check_picture(*type, content);
     if (const auto* picture = std::get_if<CheckedPicture>(&checked)) {
-      check(picture->type == *type);
-      check(*type == PictureType::svg ? picture->cleaned_svg.size() > 0
-                                      : within_picture_limits(picture->size));
+      require(picture->type == *type);
+      require(*type == PictureType::svg ? picture->cleaned_svg.size() > 0
+                                        : within_picture_limits(picture->size));
     } else {
-      check(!std::get<PictureRefusal>(checked).sentence.empty());
+      require(!std::get<PictureRefusal>(checked).sentence.empty());
     }
   }
   // The cleaner on every input, not only what starts like an SVG.
@@ -90,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto* text = std::get_if<std::string>(&cleaned)) {
     check_tags(*text);
     const auto again = clean_svg(*text);
-    check(std::holds_alternative<std::string>(again) && std::get<std::string>(again) == *text);
+    require(std::holds_alternative<std::string>(again) && std::get<std::string>(again) == *text);
   }
   return 0;
 }

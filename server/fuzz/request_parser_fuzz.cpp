@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "finding.h"
 #include "net/body_budget.h"
 #include "net/request_parser.h"
 
@@ -27,12 +28,6 @@ using zavo::net::SendContinue;
 constexpr std::size_t kDefaultBody = 64;
 constexpr std::size_t kLargeBody = 256;  // what "/big" may carry
 constexpr Refusal kSignInFirst{401, "Sign in first."};
-
-void check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
 
 // Small limits, so that every one of them is within a short input's reach.
 Limits fuzz_limits() {
@@ -79,7 +74,7 @@ std::vector<std::string> parse(std::string_view input, std::size_t budget_bytes,
     bool refused = false;
     while (!refused) {
       const ParseStep step = parser.next();
-      check(budget.held() <= budget.capacity());
+      require(budget.held() <= budget.capacity());
       if (std::holds_alternative<NeedMore>(step)) {
         if (at == input.size()) {
           break;
@@ -89,27 +84,27 @@ std::vector<std::string> parse(std::string_view input, std::size_t budget_bytes,
         at += piece;
       } else if (const auto* request = std::get_if<Request>(&step)) {
         const std::size_t allowed = request->path == "/big" ? kLargeBody : kDefaultBody;
-        check(request->body.size() <= allowed);
-        check(request->body.size() <= budget.capacity());
-        check(budget.held() == request->body.size());
+        require(request->body.size() <= allowed);
+        require(request->body.size() <= budget.capacity());
+        require(budget.held() == request->body.size());
         steps.push_back(describe(*request));
         parser.body_handled();
-        check(budget.held() == 0);
+        require(budget.held() == 0);
       } else if (const auto* refusal = std::get_if<Refusal>(&step)) {
-        check(budget.held() == 0);
-        check(refusal->status >= 400 && !refusal->sentence.empty());
+        require(budget.held() == 0);
+        require(refusal->status >= 400 && !refusal->sentence.empty());
         if (*refusal == zavo::net::refusals::busy) {
-          check(parser.refusal_fields().has("Retry-After"));
+          require(parser.refusal_fields().has("Retry-After"));
         }
         steps.push_back("refused " + std::to_string(refusal->status));
         refused = true;
       } else {
-        check(std::holds_alternative<SendContinue>(step));
+        require(std::holds_alternative<SendContinue>(step));
       }
     }
     steps.push_back(parser.mid_request() ? "part of a request" : "between requests");
   }
-  check(budget.held() == 0);
+  require(budget.held() == 0);
   return steps;
 }
 
@@ -129,6 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state = state * 1103515245u + 12345u;
     return std::size_t{1} + (state >> 16) % 24;
   });
-  check(whole == in_pieces);
+  require(whole == in_pieces);
   return 0;
 }

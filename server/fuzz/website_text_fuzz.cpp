@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "areas/quen/facts_form.h"
+#include "finding.h"
 #include "website/facts_extractor.h"
 #include "website/html_text.h"
 #include "website/utf8_text.h"
@@ -20,15 +21,6 @@ using zavo::website::DraftFacts;
 
 // Found only where a script element of the page held it.
 constexpr std::string_view kScriptWords = "qzscriptwordsqz";
-
-// A broken promise is a finding: say which, then stop as a crash does.
-#define require(holds)                              \
-  do {                                              \
-    if (!(holds)) {                                 \
-      std::fprintf(stderr, "Broken: %s\n", #holds); \
-      std::abort();                                 \
-    }                                               \
-  } while (false)
 
 bool is_valid_utf8(std::string_view text) {
   return zavo::website::valid_utf8(text) == text;

@@ -8,17 +8,17 @@ std::variant<nlohmann::json, Reply> parse_json_object(std::string_view text) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     return nlohmann::json::object();
   }
-  if (store::nests_deeper_than(text, store::kMaxJsonDepth)) {
-    return Reply::fail(400, "That request could not be read: it is nested too deeply.");
+  auto read = store::read_outside_json(text);
+  if (const auto* problem = std::get_if<store::OutsideJsonProblem>(&read)) {
+    return Reply::fail(400, *problem == store::OutsideJsonProblem::too_deep
+                                ? "That request could not be read: it is nested too deeply."
+                                : "That request could not be read: it is not valid JSON.");
   }
-  auto parsed = store::parse_outside_json(text);
-  if (parsed.is_discarded()) {
-    return Reply::fail(400, "That request could not be read: it is not valid JSON.");
-  }
+  auto& parsed = std::get<nlohmann::json>(read);
   if (!parsed.is_object()) {
     return Reply::fail(400, "That request could not be read: it must be a JSON object.");
   }
-  return parsed;
+  return std::move(parsed);
 }
 
 void BodyFields::note(std::string message) {

@@ -172,38 +172,17 @@ void Router::post_plain(const std::string& pattern, net::Handler handler) {
 
 void Router::post_raw(const std::string& pattern, auth::Access access, RawBody body,
                       Handler handler) {
-  Route route;
-  route.access = access;
-  route.handler = std::move(handler);
-  route.raw = std::move(body);
-  add("POST", pattern, std::move(route));
-}
-
-void Router::put_raw(const std::string& pattern, auth::Access access, RawBody body,
-                     Handler handler) {
-  Route route;
-  route.access = access;
-  route.handler = std::move(handler);
-  route.raw = std::move(body);
-  add("PUT", pattern, std::move(route));
+  add("POST", pattern, {.access = access, .handler = std::move(handler), .raw = std::move(body)});
 }
 
 void Router::post_raw_staged(const std::string& pattern, auth::Access access, RawBody body,
                              StagedHandler handler) {
-  Route route;
-  route.access = access;
-  route.staged = std::move(handler);
-  route.raw = std::move(body);
-  add("POST", pattern, std::move(route));
+  add("POST", pattern, {.access = access, .staged = std::move(handler), .raw = std::move(body)});
 }
 
 void Router::put_raw_staged(const std::string& pattern, auth::Access access, RawBody body,
                             StagedHandler handler) {
-  Route route;
-  route.access = access;
-  route.staged = std::move(handler);
-  route.raw = std::move(body);
-  add("PUT", pattern, std::move(route));
+  add("PUT", pattern, {.access = access, .staged = std::move(handler), .raw = std::move(body)});
 }
 
 std::vector<Router::Listed> Router::listing() const {

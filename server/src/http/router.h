@@ -124,7 +124,6 @@ class Router {
   // Calls whose handler reads the request's body as sent (Call::request.body), of any content
   // type and up to the route's own limit; the caller is checked as for any call.
   void post_raw(const std::string& pattern, auth::Access access, RawBody body, Handler handler);
-  void put_raw(const std::string& pattern, auth::Access access, RawBody body, Handler handler);
   // The same for a body that takes a while to judge (a picture to decode), whose handler checks
   // its caller in each of its own steps (see StagedCall). `access` is what those steps ask for:
   // a body too large for the JSON limit is not received from a caller whose token alone already
@@ -154,10 +153,10 @@ class Router {
   struct Route {
     // What the caller must be; a staged handler checks it itself in each step.
     auth::Access access = auth::Access::open;
-    Handler handler;
-    PageHandler page;
-    StagedHandler staged;
-    net::Handler plain;
+    Handler handler = {};
+    PageHandler page = {};
+    StagedHandler staged = {};
+    net::Handler plain = {};
     StreamedHandler streamed = {};
     // Set for a route that takes its body as sent.
     std::optional<RawBody> raw = {};

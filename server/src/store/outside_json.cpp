@@ -1,5 +1,7 @@
 #include "store/outside_json.h"
 
+#include <utility>
+
 namespace zavo::store {
 
 bool nests_deeper_than(std::string_view text, std::size_t limit) {
@@ -26,13 +28,28 @@ bool nests_deeper_than(std::string_view text, std::size_t limit) {
   return false;
 }
 
-nlohmann::json parse_outside_json(std::string_view text) {
+std::variant<nlohmann::json, OutsideJsonProblem> read_outside_json(std::string_view text) {
+  if (nests_deeper_than(text, kMaxJsonDepth)) {
+    return OutsideJsonProblem::too_deep;
+  }
   // JSON text never holds a raw NUL, and the parser would take one as the end of its input, so
   // whatever follows it would go unread instead of refused.
-  if (text.find('\0') != std::string_view::npos || nests_deeper_than(text, kMaxJsonDepth)) {
-    return nlohmann::json(nlohmann::json::value_t::discarded);
+  if (text.find('\0') != std::string_view::npos) {
+    return OutsideJsonProblem::not_json;
   }
-  return nlohmann::json::parse(text, nullptr, false);
+  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) {
+    return OutsideJsonProblem::not_json;
+  }
+  return parsed;
+}
+
+nlohmann::json parse_outside_json(std::string_view text) {
+  auto read = read_outside_json(text);
+  if (auto* value = std::get_if<nlohmann::json>(&read)) {
+    return std::move(*value);
+  }
+  return nlohmann::json(nlohmann::json::value_t::discarded);
 }
 
 }  // namespace zavo::store

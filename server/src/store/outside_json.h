@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <variant>
 
 namespace zavo::store {
 
@@ -15,9 +16,14 @@ inline constexpr std::size_t kMaxJsonDepth = 64;
 // outside strings. Linear, and meant to run before a parser builds anything.
 bool nests_deeper_than(std::string_view text, std::size_t limit);
 
-// As nlohmann::json::parse(text, nullptr, false): a discarded value when `text` is not JSON
-// (including text after a NUL, which that parser would ignore), and also when it nests deeper
-// than kMaxJsonDepth.
+enum class OutsideJsonProblem { not_json, too_deep };
+
+// The value of `text`, or why it has none: it nests deeper than kMaxJsonDepth, or it is not JSON
+// (including text after a NUL, which the parser would otherwise ignore).
+std::variant<nlohmann::json, OutsideJsonProblem> read_outside_json(std::string_view text);
+
+// As nlohmann::json::parse(text, nullptr, false): a discarded value wherever read_outside_json
+// finds a problem.
 nlohmann::json parse_outside_json(std::string_view text);
 
 }  // namespace zavo::store
