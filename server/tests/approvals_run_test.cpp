@@ -211,12 +211,16 @@ TEST_F(ApprovalRuns, ARunInsideConsumesTheApprovalOnceWhateverTheKind) {
     const char* kind;
     // Campaigns go live only when the policy names them; other kinds never do.
     json live_actions;
+    // How the log names it: by the area that asks for that kind.
+    const char* named;
   };
   const Case cases[] = {
-      {"start_quen_campaign", json::array()},
-      {"start_tesh_mission", json::array({"start_quen_campaign", "start_tesh_mission"})},
-      {"request_redteam_scan", json::array({"start_quen_campaign", "request_redteam_scan"})},
-      {"follow_up", json::array({"start_quen_campaign"})},
+      {"start_quen_campaign", json::array(), "the sales call campaign "},
+      {"start_tesh_mission", json::array({"start_quen_campaign", "start_tesh_mission"}),
+       "the office work "},
+      {"request_redteam_scan", json::array({"start_quen_campaign", "request_redteam_scan"}),
+       "a Red Team test of "},
+      {"follow_up", json::array({"start_quen_campaign"}), "the follow-up to "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -242,6 +246,10 @@ TEST_F(ApprovalRuns, ARunInsideConsumesTheApprovalOnceWhateverTheKind) {
     ASSERT_EQ(executed.size(), 1u);
     EXPECT_EQ(executed[0]["metadata"]["mode"], "test_outbox");
     EXPECT_EQ(executed[0]["correlation_id"], ran.headers.find("X-Request-Id")->second);
+    const std::string sentence = executed[0]["sentence"];
+    EXPECT_TRUE(sentence.starts_with(std::string("Mere Tawhiri ran ") + c.named) &&
+                sentence.ends_with(" inside ZAVO ONE. Nothing was sent."))
+        << sentence;
   }
 }
 

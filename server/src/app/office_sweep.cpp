@@ -4,6 +4,7 @@
 
 #include "areas/account/member_records.h"
 #include "areas/approvals/approval_records.h"
+#include "areas/area_list.h"
 #include "areas/safety/safety_records.h"
 #include "areas/workflows/workflow_engine.h"
 #include "store/clock.h"
@@ -16,7 +17,7 @@ constexpr std::string_view kOfficeRequest = "req_office";
 
 // Whether the business's data changed.
 bool sweep_business(store::Connection& db, const std::string& organization_id,
-                    const areas::PushDelivery& phones) {
+                    const areas::PushDelivery& phones, const areas::ApprovedActions& actions) {
   if (areas::safety::admin_status(db, organization_id).value("paused", false)) {
     return false;
   }
@@ -24,7 +25,7 @@ bool sweep_business(store::Connection& db, const std::string& organization_id,
   const std::size_t moved =
       areas::workflows::advance_due(db, organization_id, now, kOfficeRequest, phones);
   const std::size_t expired =
-      areas::approvals::expire_overdue(db, organization_id, now, kOfficeRequest);
+      areas::approvals::expire_overdue(db, organization_id, now, kOfficeRequest, actions);
   return moved + expired > 0;
 }
 
@@ -40,6 +41,7 @@ std::vector<std::string> sweep_office(store::Store& store, const std::stop_token
   } catch (const store::StoreError& error) {
     return {std::string("office: cannot list the businesses: ") + error.what()};
   }
+  const areas::ApprovedActions actions = areas::all_approved_actions();
   std::vector<std::string> problems;
   for (const auto& organization_id : businesses) {
     if (stop.stop_requested()) {
@@ -51,7 +53,7 @@ std::vector<std::string> sweep_office(store::Store& store, const std::stop_token
       store::Transaction transaction(*writer);
       // A pass that changed nothing rolls back, so the data generation, and what readers derived
       // from it, stays current.
-      if (sweep_business(*writer, organization_id, phones)) {
+      if (sweep_business(*writer, organization_id, phones, actions)) {
         transaction.commit();
       }
     } catch (const std::exception& error) {

@@ -14,4 +14,11 @@ const ApprovedAction* ApprovedActions::find(std::string_view kind) const {
   return found == actions_.end() ? nullptr : &*found;
 }
 
+std::string ApprovedActions::subject(const nlohmann::json& action) const {
+  const nlohmann::json kind = action.value("kind", nlohmann::json());
+  const ApprovedAction* found =
+      kind.is_string() ? find(kind.get_ref<const std::string&>()) : nullptr;
+  return found == nullptr ? "an action" : found->subject(action);
+}
+
 }  // namespace zavo::areas

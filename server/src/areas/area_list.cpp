@@ -10,6 +10,7 @@
 #include "areas/call_summaries/call_summaries_area.h"
 #include "areas/calls/calls_area.h"
 #include "areas/core/core_area.h"
+#include "areas/office/mission_start.h"
 #include "areas/office/office_area.h"
 #include "areas/phone_line/phone_line_area.h"
 #include "areas/practice/practice_area.h"
@@ -18,6 +19,7 @@
 #include "areas/quen/campaign_start.h"
 #include "areas/quen/quen_area.h"
 #include "areas/redteam/redteam_area.h"
+#include "areas/redteam/scan_request.h"
 #include "areas/safety/safety_area.h"
 #include "areas/setup/setup_area.h"
 #include "areas/today/today_area.h"
@@ -38,7 +40,8 @@ std::vector<Area> all_areas() {
 }
 
 ApprovedActions all_approved_actions() {
-  return ApprovedActions({quen::campaign_start_action()});
+  return ApprovedActions({quen::campaign_start_action(), redteam::scan_request_action(),
+                          office::mission_start_action()});
 }
 
 }  // namespace zavo::areas

@@ -9,7 +9,7 @@ namespace zavo::areas {
 // Every area of the API, in the order their tables are first made.
 std::vector<Area> all_areas();
 
-// Every action an approval can ask for that an area runs live.
+// Every action an approval can ask for, each declared by its area.
 ApprovedActions all_approved_actions();
 
 }  // namespace zavo::areas

@@ -62,24 +62,17 @@ void save_approval(store::Connection& db, std::string_view organization_id,
   approvals_table().save(db, organization_id, approval["id"].get<std::string>(), approval);
 }
 
-std::string approval_subject(const nlohmann::json& approval) {
-  if (approval.contains("action") && approval["action"].is_object()) {
-    const auto& action = approval["action"];
-    const std::string kind = action.value("kind", "");
-    if (kind == "start_quen_campaign") {
-      return "the sales call campaign " + action.value("campaign_name", "");
-    }
-    if (kind == "start_tesh_mission") {
-      return "the office work " + action.value("mission_title", "");
-    }
-    if (kind == "request_redteam_scan") {
-      return "a Red Team test of " + action.value("target_value", "");
-    }
-    return "an action";
-  }
+std::string follow_up_subject(const nlohmann::json& approval) {
   const auto& draft = approval.value("draft", nlohmann::json::object());
   const auto name = draft.value("contact_name", nlohmann::json());
   return "the follow-up to " + (name.is_string() ? name.get<std::string>() : "the caller");
+}
+
+std::string approval_subject(const nlohmann::json& approval, const ApprovedActions& actions) {
+  if (approval.contains("action") && approval["action"].is_object()) {
+    return actions.subject(approval["action"]);
+  }
+  return follow_up_subject(approval);
 }
 
 bool past_expiry(std::string_view expires_at, std::string_view now_text) {
@@ -94,7 +87,8 @@ void show_as_of(nlohmann::json& approval, std::string_view now_text) {
 }
 
 std::size_t expire_overdue(store::Connection& db, std::string_view organization_id,
-                           store::TimePoint now, std::string_view correlation_id) {
+                           store::TimePoint now, std::string_view correlation_id,
+                           const ApprovedActions& actions) {
   auto overdue = approvals_table().select(
       db, organization_id, "status = 'pending' AND expires_at <= ?", store::iso_utc(now));
   for (auto& approval : overdue) {
@@ -102,7 +96,7 @@ std::size_t expire_overdue(store::Connection& db, std::string_view organization_
     save_approval(db, organization_id, approval);
     audit::record(db, {.organization_id = std::string(organization_id),
                        .action = "approval.expired",
-                       .sentence = "The request for " + approval_subject(approval) +
+                       .sentence = "The request for " + approval_subject(approval, actions) +
                                    " expired without a decision.",
                        .actor_name = std::nullopt,
                        .correlation_id = std::string(correlation_id),

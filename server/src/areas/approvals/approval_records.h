@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "areas/approved_action.h"
 #include "store/clock.h"
 #include "store/database.h"
 
@@ -36,10 +37,13 @@ bool past_expiry(std::string_view expires_at, std::string_view now_text);
 void show_as_of(nlohmann::json& approval, std::string_view now_text);
 // Pending approvals past their time become "expired", each with an audit record; returns how many.
 std::size_t expire_overdue(store::Connection& db, std::string_view organization_id,
-                           store::TimePoint now, std::string_view correlation_id);
+                           store::TimePoint now, std::string_view correlation_id,
+                           const ApprovedActions& actions);
 
-// "the follow-up to Aroha Ngata", "the sales call campaign Winter hot-water checks": for audit
-// sentences.
-std::string approval_subject(const nlohmann::json& approval);
+// "the follow-up to Aroha Ngata": what a follow-up draft's approval is called in audit sentences.
+std::string follow_up_subject(const nlohmann::json& approval);
+// "the follow-up to Aroha Ngata", "the sales call campaign Winter hot-water checks": what any
+// approval is called in audit sentences, an action by the area that declares it.
+std::string approval_subject(const nlohmann::json& approval, const ApprovedActions& actions);
 
 }  // namespace zavo::areas::approvals

@@ -29,8 +29,8 @@ Reply list_approvals(Call& call) {
 }
 
 // The approval to decide, or the reply that says why it can't be.
-std::variant<json, Reply> pending_approval(Call& call) {
-  expire_overdue(call.db(), call.caller.organization_id, store::now(), call.request_id);
+std::variant<json, Reply> pending_approval(Call& call, const ApprovedActions& actions) {
+  expire_overdue(call.db(), call.caller.organization_id, store::now(), call.request_id, actions);
   auto approval = find_approval(call.db(), call.caller.organization_id, call.path_part(1));
   if (!approval) {
     return Reply::fail(404, kNotFound);
@@ -58,7 +58,7 @@ void decide(Call& call, json& approval, std::string_view status,
   save_approval(call.db(), call.caller.organization_id, approval);
 }
 
-Reply approve(Call& call) {
+Reply approve(Call& call, const ApprovedActions& actions) {
   http::BodyFields fields(call.body);
   const auto digest = fields.text("action_digest");
   if (fields.problem()) {
@@ -67,7 +67,7 @@ Reply approve(Call& call) {
   if (!digest || digest->empty()) {
     return Reply::fail(400, "Approving needs the approval's action digest.");
   }
-  auto found = pending_approval(call);
+  auto found = pending_approval(call, actions);
   if (auto* reply = std::get_if<Reply>(&found)) {
     return *reply;
   }
@@ -79,13 +79,13 @@ Reply approve(Call& call) {
   }
   decide(call, approval, "approved", std::nullopt);
   record_event(call, "approval.approved",
-               call.caller.display_name + " approved " + approval_subject(approval) +
+               call.caller.display_name + " approved " + approval_subject(approval, actions) +
                    ". Nothing runs until someone presses Run.",
                {{"approval_id", approval["id"]}});
   return Reply::ok(approval);
 }
 
-Reply reject(Call& call) {
+Reply reject(Call& call, const ApprovedActions& actions) {
   http::BodyFields fields(call.body);
   auto reason = fields.text("reason");
   if (fields.problem()) {
@@ -99,7 +99,7 @@ Reply reject(Call& call) {
       return Reply::fail(400, "The reason can be at most 300 characters.");
     }
   }
-  auto found = pending_approval(call);
+  auto found = pending_approval(call, actions);
   if (auto* reply = std::get_if<Reply>(&found)) {
     return *reply;
   }
@@ -110,14 +110,16 @@ Reply reject(Call& call) {
     metadata["reason"] = *reason;
   }
   record_event(call, "approval.rejected",
-               call.caller.display_name + " rejected " + approval_subject(approval) + ".",
+               call.caller.display_name + " rejected " + approval_subject(approval, actions) + ".",
                metadata);
   return Reply::ok(approval);
 }
 
 // A refusal to run, kept in the log even though the request fails.
-Reply refuse_run(Call& call, const json& approval, std::string_view rule, std::string_view reason) {
-  record_event(call, "action.denied", "ZAVO ONE refused to run " + approval_subject(approval) + ".",
+Reply refuse_run(Call& call, const json& approval, const ApprovedActions& actions,
+                 std::string_view rule, std::string_view reason) {
+  record_event(call, "action.denied",
+               "ZAVO ONE refused to run " + approval_subject(approval, actions) + ".",
                {{"rule", rule}, {"reason", reason}, {"approval_id", approval["id"]}});
   return Reply::refused(409, reason);
 }
@@ -133,7 +135,7 @@ const ApprovedAction* live_action(const ApprovedActions& actions, const json& po
   }
   const ApprovedAction* found = actions.find(kind.get_ref<const std::string&>());
   const json live = policy.value("live_actions", json::array());
-  if (found == nullptr || !live.is_array() ||
+  if (found == nullptr || found->run_live == nullptr || !live.is_array() ||
       std::find(live.begin(), live.end(), kind) == live.end()) {
     return nullptr;
   }
@@ -151,10 +153,11 @@ json new_execution(const Call& call, std::string_view mode, std::string_view sta
 // The area runs the action live, and the start is recorded. The approval stays "approved" because
 // what runs live keeps its own status in its area (a campaign's with the receptionist's campaigns).
 // Only campaigns run live so far, so the refusal speaks of one.
-Reply run_live(Call& call, json& approval, const ApprovedAction& action) {
+Reply run_live(Call& call, json& approval, const ApprovedActions& actions,
+               const ApprovedAction& action) {
   // What was approved must be what starts: the stored digest was made when it was asked for.
   if (approval.value("action_digest", json()) != action_digest(approval)) {
-    return refuse_run(call, approval, "campaign_changed",
+    return refuse_run(call, approval, actions, "campaign_changed",
                       "The campaign changed since it was approved. Ask again.");
   }
   action.run_live(call.db(), call.caller.organization_id, approval["action"]);
@@ -162,19 +165,19 @@ Reply run_live(Call& call, json& approval, const ApprovedAction& action) {
   approval["execution"] = execution;
   save_approval(call.db(), call.caller.organization_id, approval);
   record_event(call, "action.executed",
-               call.caller.display_name + " started " + approval_subject(approval) + ".",
+               call.caller.display_name + " started " + approval_subject(approval, actions) + ".",
                {{"approval_id", approval["id"]}, {"mode", "live"}});
   return Reply::ok({{"execution", execution}, {"approval", approval}});
 }
 
 // Running stays inside ZAVO ONE: nothing is sent, called, started or scanned.
-Reply run_inside(Call& call, json& approval) {
+Reply run_inside(Call& call, json& approval, const ApprovedActions& actions) {
   const json execution = new_execution(call, "test_outbox", "done");
   approval["execution"] = execution;
   approval["status"] = "consumed";
   save_approval(call.db(), call.caller.organization_id, approval);
   record_event(call, "action.executed",
-               call.caller.display_name + " ran " + approval_subject(approval) +
+               call.caller.display_name + " ran " + approval_subject(approval, actions) +
                    " inside ZAVO ONE. Nothing was sent.",
                {{"approval_id", approval["id"]}, {"mode", "test_outbox"}});
   return Reply::ok({{"execution", execution}, {"approval", approval}});
@@ -196,14 +199,14 @@ Reply execute(Call& call, const ApprovedActions& actions) {
   const json policy = safety::business_policy(call.db(), call.caller.organization_id);
   // An action the policy lets go live runs whatever the mode for runs inside ZAVO ONE.
   if (const ApprovedAction* action = live_action(actions, policy, *approval)) {
-    return run_live(call, *approval, *action);
+    return run_live(call, *approval, actions, *action);
   }
   // Only a mode this server knows runs anything; "disabled" and any other are refused.
   if (policy.value("execution_mode", json()) != "test_outbox") {
-    return refuse_run(call, *approval, "execution_mode",
+    return refuse_run(call, *approval, actions, "execution_mode",
                       "Running approved actions is turned off on this server.");
   }
-  return run_inside(call, *approval);
+  return run_inside(call, *approval, actions);
 }
 
 }  // namespace
@@ -211,10 +214,13 @@ Reply execute(Call& call, const ApprovedActions& actions) {
 void register_routes(http::Router& router, const AreaServices& services) {
   const std::string base = std::string("/v1/approvals/") + http::kId;
   router.get("/v1/approvals", Access::member, list_approvals);
-  router.post(base + "/approve", Access::decide, approve);
-  router.post(base + "/reject", Access::decide, reject);
+  const ApprovedActions& actions = services.approved_actions;
+  router.post(base + "/approve", Access::decide,
+              [actions](Call& call) { return approve(call, actions); });
+  router.post(base + "/reject", Access::decide,
+              [actions](Call& call) { return reject(call, actions); });
   router.post(base + "/execute", Access::decide,
-              [actions = services.approved_actions](Call& call) { return execute(call, actions); });
+              [actions](Call& call) { return execute(call, actions); });
 }
 
 }  // namespace zavo::areas::approvals

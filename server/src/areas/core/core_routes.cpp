@@ -206,8 +206,8 @@ Answered answer_question(StagedCall& staged, const Question& question, ServiceGa
 
 // Asking reads the business in one transaction, waits for the model in none, and stores the
 // question and its answer in a third: no one waits on the database while the model thinks.
-Reply ask(StagedCall& staged, ServiceGate& gate) {
-  auto read = staged.read([](Call& call) -> std::variant<Question, Reply> {
+Reply ask(StagedCall& staged, ServiceGate& gate, const ApprovedActions& actions) {
+  auto read = staged.read([&actions](Call& call) -> std::variant<Question, Reply> {
     if (auto refusal = http::identify_caller(call, Access::member)) {
       return *refusal;
     }
@@ -220,8 +220,8 @@ Reply ask(StagedCall& staged, ServiceGate& gate) {
       return *refusal;
     }
     const auto now = store::now();
-    question.snapshot =
-        load_snapshot(call.db(), call.caller.organization_id, call.caller.organization_name, now);
+    question.snapshot = load_snapshot(call.db(), call.caller.organization_id,
+                                      call.caller.organization_name, now, actions);
     question.ai_answer_left =
         count_on(call.db(), call.caller.organization_id, nz_day_text(now)).ai_answers <
         limits_of(call).ai_answers;
@@ -317,11 +317,14 @@ Reply forget_note(Call& call) {
 
 }  // namespace
 
-void register_routes(http::Router& router, const AreaServices&) {
+void register_routes(http::Router& router, const AreaServices& services) {
   const auto gate = std::make_shared<ServiceGate>();
   router.get("/v1/core/status", Access::member, show_status);
   router.get("/v1/core/conversation", Access::member, show_conversation);
-  router.post_staged("/v1/core/ask", [gate](StagedCall& staged) { return ask(staged, *gate); });
+  router.post_staged("/v1/core/ask",
+                     [gate, actions = services.approved_actions](StagedCall& staged) {
+                       return ask(staged, *gate, actions);
+                     });
   router.post(std::string("/v1/core/messages/") + http::kId + "/feedback", Access::member,
               rate_answer);
   router.get("/v1/core/notes", Access::member, show_notes);

@@ -62,12 +62,13 @@ std::string draft_subject(const json& draft) {
   return subject;
 }
 
-void add_waiting(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
+void add_waiting(Snapshot& snapshot, store::Connection& db, std::string_view organization_id,
+                 const ApprovedActions& actions) {
   const std::string now = store::iso_utc(snapshot.now);
   for (auto& approval : approvals::load_approvals(db, organization_id)) {
     approvals::show_as_of(approval, now);
     if (approval.value("status", "") == "pending") {
-      snapshot.waiting_approvals.push_back({approvals::approval_subject(approval),
+      snapshot.waiting_approvals.push_back({approvals::approval_subject(approval, actions),
                                             time_of(approval, "created_at", snapshot.now),
                                             text_field(approval, "id")});
     }
@@ -139,12 +140,13 @@ void add_bookings(Snapshot& snapshot, store::Connection& db, std::string_view or
 }  // namespace
 
 Snapshot load_snapshot(store::Connection& db, std::string_view organization_id,
-                       std::string business_name, store::TimePoint now) {
+                       std::string business_name, store::TimePoint now,
+                       const ApprovedActions& actions) {
   Snapshot snapshot;
   snapshot.business_name = std::move(business_name);
   snapshot.now = now;
   add_follow_ups(snapshot, db, organization_id);
-  add_waiting(snapshot, db, organization_id);
+  add_waiting(snapshot, db, organization_id, actions);
   add_today(snapshot, db, organization_id);
   add_safety(snapshot, db, organization_id);
   add_bookings(snapshot, db, organization_id);

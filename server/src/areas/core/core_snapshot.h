@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/approved_action.h"
 #include "store/clock.h"
 #include "store/database.h"
 
@@ -74,7 +75,9 @@ struct Snapshot {
 };
 
 // Reads the snapshot of `organization_id` through the other areas' records.
+// `actions` name the waiting requests for actions.
 Snapshot load_snapshot(store::Connection& db, std::string_view organization_id,
-                       std::string business_name, store::TimePoint now);
+                       std::string business_name, store::TimePoint now,
+                       const ApprovedActions& actions);
 
 }  // namespace zavo::areas::core

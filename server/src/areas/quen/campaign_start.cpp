@@ -15,6 +15,10 @@ void start_approved_campaign(store::Connection& db, std::string_view organizatio
 
 }  // namespace
 
+std::string campaign_subject(const nlohmann::json& action) {
+  return "the sales call campaign " + action.value("campaign_name", "");
+}
+
 bool start_campaign(store::Connection& db, std::string_view organization_id,
                     std::string_view campaign_id) {
   auto campaign = find_campaign(db, organization_id, campaign_id);
@@ -27,7 +31,7 @@ bool start_campaign(store::Connection& db, std::string_view organization_id,
 }
 
 ApprovedAction campaign_start_action() {
-  return {"start_quen_campaign", start_approved_campaign};
+  return {"start_quen_campaign", campaign_subject, start_approved_campaign};
 }
 
 }  // namespace zavo::areas::quen

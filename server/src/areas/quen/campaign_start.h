@@ -1,11 +1,16 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 #include "areas/approved_action.h"
 #include "store/database.h"
 
 namespace zavo::areas::quen {
+
+// "the sales call campaign Winter hot-water checks": what a campaign start's action is called.
+std::string campaign_subject(const nlohmann::json& action);
 
 // An approved start of an outbound campaign, run live: the campaign starts calling. False when
 // the business has no such campaign.

@@ -6,6 +6,7 @@
 #include "areas/audit/audit_log.h"
 #include "areas/products/quen_business.h"
 #include "areas/push/push_notices.h"
+#include "areas/quen/campaign_start.h"
 #include "areas/quen/front_desk.h"
 #include "areas/quen/lead_stages.h"
 #include "areas/quen/overview.h"
@@ -221,7 +222,7 @@ Reply request_start(Call& call, const PushDelivery& phones) {
                                  store::now(), safety::approval_ttl_hours(call.db(), org));
   record_event(
       call, "approval.requested",
-      call.caller.display_name + " asked to start " + approvals::approval_subject(approval) + ".",
+      call.caller.display_name + " asked to start " + campaign_subject(approval["action"]) + ".",
       {{"approval_id", approval["id"]}, {"campaign_id", (*campaign)["id"]}});
   push::tell_waiting_approvals(call.db(), phones, org);
   return Reply::ok(json::object());

@@ -66,7 +66,15 @@ std::optional<Reply> engagement_refusal(const json& engagement, const json& targ
   return std::nullopt;
 }
 
+std::string scan_subject(const json& action) {
+  return "a Red Team test of " + action.value("target_value", "");
+}
+
 }  // namespace
+
+ApprovedAction scan_request_action() {
+  return {kScanRequest, scan_subject};
+}
 
 Reply request_scan(Call& call, const PushDelivery& phones) {
   if (auto refusal = safety::refuse_while_paused(call)) {

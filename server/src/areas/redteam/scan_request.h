@@ -1,5 +1,6 @@
 #pragma once
 
+#include "areas/approved_action.h"
 #include "areas/push_delivery.h"
 #include "http/call.h"
 #include "http/reply.h"
@@ -11,5 +12,9 @@ namespace zavo::areas::redteam {
 // person decides, after every rule of the engagement is checked; the phones of those who asked
 // about approvals are told.
 http::Reply request_scan(http::Call& call, const PushDelivery& phones);
+
+// "request_redteam_scan", "a Red Team test of example.co.nz": it is never run live from here, so
+// an approved test only ever runs inside ZAVO ONE, whatever the policy lets go live.
+ApprovedAction scan_request_action();
 
 }  // namespace zavo::areas::redteam

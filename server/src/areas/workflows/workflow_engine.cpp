@@ -67,7 +67,7 @@ void write_draft(const WorkflowContext& context, nlohmann::json& step) {
   audit::record(context.db,
                 {.organization_id = context.organization_id,
                  .action = "draft.written",
-                 .sentence = "The office wrote " + approvals::approval_subject(approval) +
+                 .sentence = "The office wrote " + approvals::follow_up_subject(approval) +
                              ". It waits for your OK; nothing is sent.",
                  .actor_name = std::string(kWriter),
                  .correlation_id = context.correlation_id,
