@@ -9,7 +9,6 @@
 #include "app/office_worker.h"
 #include "areas/account/member_records.h"
 #include "areas/area_list.h"
-#include "areas/billing/payment_stand_in.h"
 #include "areas/push/subscription_records.h"
 #include "auth/server_key.h"
 #include "auth_service/auth_service.h"
@@ -154,6 +153,16 @@ auth_service::ApiPeople api_people() {
   };
 }
 
+}  // namespace
+
+std::vector<http::StandIn> stand_ins() {
+  auto all = areas::all_stand_ins();
+  all.push_back(auth_service::stand_in(api_people()));
+  return all;
+}
+
+namespace {
+
 // Read once at start; a missing file is told here once rather than on every request for it.
 std::unique_ptr<fonts::FontService> open_font_service(const std::filesystem::path& folder) {
   auto reading = fonts::read_font_shelf(folder);
@@ -233,9 +242,8 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> sto
   for (const auto& area : areas::all_areas()) {
     area.register_routes(*router_, services);
   }
-  auth_service::register_stand_in_routes(*router_, options_.settings, api_people());
-  if (settings::runs_payment_stand_in(options_.settings)) {
-    areas::billing::register_payment_stand_in(*router_, options_.settings);
+  for (const auto& stand_in : stand_ins()) {
+    stand_in.register_routes(*router_, options_.settings);
   }
   fonts_ = open_font_service(options_.settings.font_dir);
   router_->get_plain(std::string(fonts::kStylesheetPath),

@@ -12,6 +12,7 @@
 #include "http/call.h"
 #include "http/request_log.h"
 #include "http/router.h"
+#include "http/stand_in.h"
 #include "jobs/job_runner.h"
 #include "net/server.h"
 #include "settings/server_settings.h"
@@ -20,6 +21,9 @@
 #include "webpush/push_sender.h"
 
 namespace zavo::app {
+
+// Every stand-in this server can run for an outside service, registered at start.
+std::vector<http::StandIn> stand_ins();
 
 struct ApiServerOptions {
   std::filesystem::path data_folder;

@@ -4,15 +4,18 @@
 #include "areas/approvals/approvals_area.h"
 #include "areas/audit/audit_area.h"
 #include "areas/billing/billing_area.h"
+#include "areas/billing/payment_stand_in.h"
 #include "areas/bookings/bookings_area.h"
 #include "areas/brand/brand_area.h"
 #include "areas/business/business_area.h"
 #include "areas/call_summaries/call_summaries_area.h"
 #include "areas/calls/calls_area.h"
+#include "areas/core/ai_stand_in.h"
 #include "areas/core/core_area.h"
 #include "areas/office/mission_start.h"
 #include "areas/office/office_area.h"
 #include "areas/phone_line/phone_line_area.h"
+#include "areas/phone_line/provider_stand_in.h"
 #include "areas/practice/practice_area.h"
 #include "areas/products/products_area.h"
 #include "areas/push/push_area.h"
@@ -42,6 +45,10 @@ std::vector<Area> all_areas() {
 ApprovedActions all_approved_actions() {
   return ApprovedActions({quen::campaign_start_action(), redteam::scan_request_action(),
                           office::mission_start_action()});
+}
+
+std::vector<http::StandIn> all_stand_ins() {
+  return {billing::payment_stand_in(), phone_line::provider_stand_in(), core::ai_stand_in()};
 }
 
 }  // namespace zavo::areas

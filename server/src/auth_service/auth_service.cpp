@@ -51,13 +51,14 @@ void prepare_demo_accounts(store::Connection& db, const settings::ServerSettings
   transaction.commit();
 }
 
-void register_stand_in_routes(http::Router& router, const settings::ServerSettings& settings,
-                              ApiPeople people) {
+namespace {
+
+void register_routes(http::Router& router, const settings::ServerSettings& settings,
+                     const std::shared_ptr<const ApiPeople>& shared_people) {
   if (!settings::runs_auth_stand_in(settings)) {
     return;
   }
   const auto box = std::make_shared<const store::SecretBox>(settings.sealing_key);
-  const auto shared_people = std::make_shared<const ApiPeople>(std::move(people));
   const auto hashes = std::make_shared<HashPool>(default_hash_places());
   register_sign_in_routes(router, hashes);
   register_email_code_routes(router, shared_people, hashes);
@@ -68,6 +69,16 @@ void register_stand_in_routes(http::Router& router, const settings::ServerSettin
     register_dev_routes(router, box, settings.auth_stand_in.outbox_key);
   }
 }
+
+}  // namespace
+
+http::StandIn stand_in(ApiPeople people) {
+  return {"Authentication", [shared_people = std::make_shared<const ApiPeople>(std::move(people))](
+                                http::Router& router, const settings::ServerSettings& settings) {
+            register_routes(router, settings, shared_people);
+          }};
+}
+
 bool session_still_signed_in(store::Connection& db, const auth::Claims& claims) {
   const auto session = find_active_session(db, claims.session_id);
   return session && session->account_id == claims.subject;

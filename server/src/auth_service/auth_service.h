@@ -9,7 +9,7 @@
 
 #include "auth/token.h"
 #include "http/call.h"
-#include "http/router.h"
+#include "http/stand_in.h"
 #include "settings/server_settings.h"
 #include "store/database.h"
 
@@ -40,9 +40,8 @@ void prepare_demo_accounts(store::Connection& db, const settings::ServerSettings
                            const ApiPeople& people);
 
 // The stand-in's calls under /auth/v1/ and, with development sign-in, /dev/outbox and
-// /dev/authenticators.
-void register_stand_in_routes(http::Router& router, const settings::ServerSettings& settings,
-                              ApiPeople people);
+// /dev/authenticators, unless the settings name another authentication service.
+http::StandIn stand_in(ApiPeople people);
 
 // For the API's own token check: the token's sign-in session has not ended.
 bool session_still_signed_in(store::Connection& db, const auth::Claims& claims);

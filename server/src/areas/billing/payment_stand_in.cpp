@@ -399,9 +399,10 @@ void answer_portal_page(StandIn& stand_in, const net::Request& request, net::Res
                         http::html_escape(session->return_url) + "\">Back to ZAVO ONE</a></p>");
 }
 
-}  // namespace
-
-void register_payment_stand_in(http::Router& router, const settings::ServerSettings& settings) {
+void register_routes(http::Router& router, const settings::ServerSettings& settings) {
+  if (!settings::runs_payment_stand_in(settings)) {
+    return;
+  }
   const auto stand_in = std::make_shared<StandIn>(settings);
   const std::string base(kStandInPath);
   router.post_plain(base + "/v1/checkout/sessions",
@@ -423,6 +424,12 @@ void register_payment_stand_in(http::Router& router, const settings::ServerSetti
                    [stand_in](const net::Request& request, net::Response& response) {
                      answer_portal_page(*stand_in, request, response);
                    });
+}
+
+}  // namespace
+
+http::StandIn payment_stand_in() {
+  return {"Payments", register_routes};
 }
 
 }  // namespace zavo::areas::billing

@@ -2,8 +2,7 @@
 
 #include <string_view>
 
-#include "http/router.h"
-#include "settings/server_settings.h"
+#include "http/stand_in.h"
 
 namespace zavo::areas::billing {
 
@@ -23,6 +22,7 @@ inline constexpr std::string_view kTestCard = "4242424242424242";
 // would, and then sends the browser to the session's success address. Sessions are kept in memory
 // only, are used once and end after the settings' lifetime (30 minutes); nothing of a card is kept
 // or logged. It opens no transaction, so this server's own handlers may call it while they wait.
-void register_payment_stand_in(http::Router& router, const settings::ServerSettings& settings);
+// It runs while development sign-in is on and no payment API address is set.
+http::StandIn payment_stand_in();
 
 }  // namespace zavo::areas::billing

@@ -74,8 +74,10 @@ Reply answer(StagedCall& call) {
 
 }  // namespace
 
-void register_ai_stand_in(http::Router& router) {
-  router.post_staged(std::string(kAiStandInPath) + "/v1/messages", answer);
+http::StandIn ai_stand_in() {
+  return {"The AI model", [](http::Router& router, const settings::ServerSettings&) {
+            router.post_staged(std::string(kAiStandInPath) + "/v1/messages", answer);
+          }};
 }
 
 }  // namespace zavo::areas::core

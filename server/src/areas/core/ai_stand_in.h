@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "http/router.h"
+#include "http/stand_in.h"
 
 namespace zavo::areas::core {
 
@@ -13,6 +13,6 @@ inline constexpr std::string_view kAiStandInPath = "/ai-stand-in";
 // It takes only the configured key and answers from the facts of the system text it is given,
 // the same way every time. It opens no transaction and reads no data, so this server's own
 // handlers may ask it while they wait.
-void register_ai_stand_in(http::Router& router);
+http::StandIn ai_stand_in();
 
 }  // namespace zavo::areas::core

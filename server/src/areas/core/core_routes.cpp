@@ -330,7 +330,6 @@ void register_routes(http::Router& router, const AreaServices& services) {
   router.get("/v1/core/notes", Access::member, show_notes);
   router.post("/v1/core/notes", Access::admin, add_note);
   router.post(std::string("/v1/core/notes/") + http::kId + "/forget", Access::admin, forget_note);
-  register_ai_stand_in(router);
 }
 
 }  // namespace zavo::areas::core

@@ -358,7 +358,6 @@ void register_routes(http::Router& router, const AreaServices&) {
              [gate](Call& call) { return list_numbers(call, *gate); });
   router.post_staged(phone + "/number",
                      [gate](StagedCall& staged) { return choose_number(staged, *gate); });
-  register_provider_stand_in(router);
 }
 
 }  // namespace zavo::areas::phone_line

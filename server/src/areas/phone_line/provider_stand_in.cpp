@@ -176,10 +176,12 @@ void answer_number_update(const net::Request& request, net::Response& response) 
 
 }  // namespace
 
-void register_provider_stand_in(http::Router& router) {
-  router.get_plain(kAccountPattern, answer_account);
-  router.get_plain(kNumbersPattern, answer_numbers);
-  router.post_plain(kNumberPattern, answer_number_update);
+http::StandIn provider_stand_in() {
+  return {"Phone provider", [](http::Router& router, const settings::ServerSettings&) {
+            router.get_plain(kAccountPattern, answer_account);
+            router.get_plain(kNumbersPattern, answer_numbers);
+            router.post_plain(kNumberPattern, answer_number_update);
+          }};
 }
 
 }  // namespace zavo::areas::phone_line

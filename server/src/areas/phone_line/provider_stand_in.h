@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "http/router.h"
+#include "http/stand_in.h"
 
 namespace zavo::areas::phone_line {
 
@@ -15,6 +15,6 @@ inline constexpr std::string_view kStandInPath = "/phone-provider";
 // differ per account), and keeps nothing: it needs no sign-in to this server, opens no
 // transaction and reads no data, so this server's own handlers may call it over HTTP while they
 // hold one.
-void register_provider_stand_in(http::Router& router);
+http::StandIn provider_stand_in();
 
 }  // namespace zavo::areas::phone_line
