@@ -69,14 +69,17 @@ class BillingCheckout : public DemoServerTest {
   }
 
   json plan_now() { return server().get("/v1/billing", hannah()).body; }
-  int audited(const std::string& action) {
-    int count = 0;
+  std::vector<std::string> sentences(const std::string& action) {
+    std::vector<std::string> found;
     const auto log = server().get("/v1/audit-events?category=product", hannah());
     for (const auto& event : log.body["events"]) {
-      count += event["action"] == action ? 1 : 0;
+      if (event["action"] == action) {
+        found.push_back(event["sentence"]);
+      }
     }
-    return count;
+    return found;
   }
+  int audited(const std::string& action) { return static_cast<int>(sentences(action).size()); }
 
   std::string webhook_secret() { return key_in(data_.path() / "payment-webhook.key"); }
   std::string secret_key() { return key_in(data_.path() / "payment-stand-in.key"); }
@@ -133,6 +136,9 @@ TEST_F(BillingCheckout, PayingWithTheTestCardSwitchesThePlanOnAndSendsTheConsole
   EXPECT_EQ(after["used"], 0);
   EXPECT_EQ(after["manage"], true);
   EXPECT_EQ(audited("product.plan_activated"), 1);
+  EXPECT_EQ(sentences("product.checkout.opened"),
+            std::vector<std::string>{"Hannah Reid opened the checkout for the Growth plan. Nothing "
+                                     "is charged until payment is finished."});
   EXPECT_EQ(checkout(hannah(), "team", kConsole).status, 409) << "already on a plan";
 
   // The billing portal is the stand-in's page, with a way back to the console.

@@ -169,11 +169,9 @@ TEST_F(Brand, SavingTheKitChecksEveryFieldAndNamesTheOneThatIsWrong) {
     std::string message;
   };
   const std::string main =
-      "The main colour must be # followed by six letters or digits, like "
-      "#14532D.";
+      "The main colour must be # and six hexadecimal digits (0–9, A–F), like #14532D.";
   const std::string accent =
-      "The accent colour must be # followed by six letters or digits, "
-      "like #F2B134.";
+      "The accent colour must be # and six hexadecimal digits (0–9, A–F), like #F2B134.";
   const Case cases[] = {
       {{{"primary_colour", "14532D"}}, main},
       {{{"primary_colour", "#14532G"}}, main},

@@ -7,6 +7,7 @@
 #include "http/cors.h"
 #include "http/header_text.h"
 #include "http/json_body.h"
+#include "http/mid_sentence.h"
 #include "http/request_log.h"
 
 namespace zavo::http {
@@ -92,6 +93,25 @@ TEST(JsonBody, RequiredTextIsTrimmedAndMeasuredInCharacters) {
   ASSERT_TRUE(short_name.problem());
   EXPECT_EQ(short_name.problem()->body["message"],
             "The business name needs at least 2 characters.");
+}
+
+TEST(MidSentence, LowersAnOrdinaryFirstWordOnly) {
+  const struct {
+    std::string_view phrase;
+    std::string_view carried_on;
+  } cases[] = {
+      {"Blocked drain at the back", "blocked drain at the back"},
+      {"ACC claim for a rugby knee injury", "ACC claim for a rugby knee injury"},
+      {"I think the cylinder is leaking", "I think the cylinder is leaking"},
+      {"GST invoice for the job", "GST invoice for the job"},
+      {"already lower case", "already lower case"},
+      {"A", "A"},
+      {"", ""},
+      {"Ōtaki job", "Ōtaki job"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(http::mid_sentence(c.phrase), c.carried_on) << c.phrase;
+  }
 }
 
 TEST(RequestLog, NamesMethodPathStatusAndTimeOnly) {

@@ -194,7 +194,12 @@ TEST_F(QuenRoutes, LeadStagesChangeOnlyToKnownStagesAndOnlyByOperators) {
     }
   }
   EXPECT_EQ(get("/leads")["leads"][0]["stage"], "lost") << "the last change stays";
-  EXPECT_EQ(events("quen.lead.stage").size(), 2u);
+  const auto moved = events("quen.lead.stage");
+  ASSERT_EQ(moved.size(), 2u);
+  for (const auto& event : moved) {
+    const std::string sentence = event["sentence"];
+    EXPECT_TRUE(sentence.ends_with(" to Won.") || sentence.ends_with(" to Lost.")) << sentence;
+  }
 
   const auto by_viewer = server().post(stage_path, {{"stage", "new"}}, viewer_);
   EXPECT_EQ(by_viewer.status, 403);

@@ -123,7 +123,7 @@ Reply checkout(StagedCall& staged, ServiceGate& gate) {
       return *refusal;
     }
     audit::record_event(call, "product.checkout.opened",
-                        call.caller.display_name + " opened the checkout for the " + wanted.plan +
+                        call.caller.display_name + " opened the checkout for the " + plan_name(wanted.plan) +
                             " plan. Nothing is charged until payment is finished.",
                         {{"plan", wanted.plan}, {"session", opened.id}});
     return Reply::ok({{"url", opened.url}});

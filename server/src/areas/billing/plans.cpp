@@ -25,6 +25,15 @@ bool is_plan(std::string_view id) {
   return false;
 }
 
+std::string plan_name(std::string_view id) {
+  for (const auto& plan : plans_on_offer()) {
+    if (plan["id"] == id) {
+      return plan["name"];
+    }
+  }
+  return std::string(id);
+}
+
 nlohmann::json plan_reply(const nlohmann::json& billing, bool online) {
   nlohmann::json reply = {{"run_by_zavo", billing.value("run_by_zavo", false)},
                           {"active", billing.value("active", false)},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 namespace zavo::areas::billing {
@@ -11,6 +12,8 @@ nlohmann::json default_billing();
 // The plans on offer, in display order: id, name, price (whole NZD a month), minutes.
 const nlohmann::json& plans_on_offer();
 bool is_plan(std::string_view id);
+// The plan's name as people read it ("Growth" for "growth"); an unknown id as itself.
+std::string plan_name(std::string_view id);
 
 // The reply of GET /v1/billing from the stored billing record.
 nlohmann::json plan_reply(const nlohmann::json& billing, bool online);

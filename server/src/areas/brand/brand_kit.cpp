@@ -54,9 +54,9 @@ struct Field {
 
 const Field kFields[] = {
     {"primary_colour", &BrandKit::primary_colour, colour,
-     "The main colour must be # followed by six letters or digits, like #14532D."},
+     "The main colour must be # and six hexadecimal digits (0–9, A–F), like #14532D."},
     {"accent_colour", &BrandKit::accent_colour, colour,
-     "The accent colour must be # followed by six letters or digits, like #F2B134."},
+     "The accent colour must be # and six hexadecimal digits (0–9, A–F), like #F2B134."},
     {"heading_font", &BrandKit::heading_font, font, "Choose a heading font from the list."},
     {"body_font", &BrandKit::body_font, font, "Choose a body font from the list."},
     {"tone", &BrandKit::tone, tone, "Keep how you sound to 400 characters."},

@@ -11,4 +11,7 @@ inline constexpr std::array<std::string_view, 6> kLeadStages = {"new",    "conta
 
 bool is_lead_stage(std::string_view stage);
 
+// How people read a stage: "Contacted" for "contacted"; an unknown code as itself.
+std::string_view lead_stage_label(std::string_view stage);
+
 }  // namespace zavo::areas::quen

@@ -115,7 +115,7 @@ Reply change_stage(Call& call) {
     save_lead(call.db(), org, *lead);
     record_event(call, "quen.lead.stage",
                  call.caller.display_name + " moved " + (*lead).value("name", "a lead") + " to " +
-                     stage.get<std::string>() + ".",
+                     std::string(lead_stage_label(stage.get<std::string>())) + ".",
                  {{"lead_id", (*lead)["id"]}, {"from", before}, {"to", stage}});
   }
   return Reply::ok({{"stage", stage}});

@@ -6,6 +6,7 @@
 #include "areas/calls/call_records.h"
 #include "areas/safety/safety_records.h"
 #include "areas/workflows/workflow_records.h"
+#include "http/mid_sentence.h"
 #include "http/reply.h"
 
 namespace zavo::areas::today {
@@ -28,10 +29,7 @@ DayCall day_call(const calls::CallHistoryEntry& entry) {
   if (day.needs_follow_up) {
     day.score = priority.value("score", 0);
     const json contact = call.value("contact_name", json());
-    std::string need = call.value("need", "");
-    if (!need.empty() && need[0] >= 'A' && need[0] <= 'Z') {
-      need[0] = static_cast<char>(need[0] - 'A' + 'a');
-    }
+    const std::string need = http::mid_sentence(call.value("need", ""));
     day.hottest_lead = (contact.is_string() ? contact.get<std::string>()
                                             : std::string("A caller without a name")) +
                        " is the hottest lead: " + need + ".";

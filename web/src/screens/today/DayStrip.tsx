@@ -26,6 +26,13 @@ function useContainerWidth() {
   return { holder, width };
 }
 
+/** What the strip shows, for screen readers: a window that starts and ends in the same minute is one moment. */
+function stripLabel(calls: number, span: TodayReply['window']): string {
+  const start = formatTime(span.start);
+  const end = formatTime(span.end);
+  return start === end ? `${countOf(calls, 'call')} at ${start}` : `${countOf(calls, 'call')} between ${start} and ${end}`;
+}
+
 /** The day's calls on a time line: taller stems for calls with a follow-up level, the hottest with the biggest dot. */
 export function DayStrip({ strip, window: span }: { strip: StripCall[]; window: TodayReply['window'] }) {
   const { holder, width } = useContainerWidth();
@@ -33,7 +40,7 @@ export function DayStrip({ strip, window: span }: { strip: StripCall[]; window: 
     strip.map((call) => new Date(call.at).getTime()),
     width,
   );
-  const label = `${countOf(strip.length, 'call')} between ${formatTime(span.start)} and ${formatTime(span.end)}`;
+  const label = stripLabel(strip.length, span);
   return (
     <div className="day-strip" ref={holder}>
       {layout && (

@@ -29,6 +29,17 @@ describe('TodayScreen', () => {
     expect(screen.getByText('Unknown caller')).toBeInTheDocument();
   });
 
+  test('a window of one moment is labelled as that moment, not as a span from it to itself', () => {
+    const only = new Date(2026, 2, 5, 2, 26).toISOString();
+    renderToday({
+      today: todayReply({
+        strip: [{ id: 'c1', at: only, contact: 'Mere Tane', outcome: 'callback', level: 'hot' }],
+        window: { start: only, end: only, is_latest_day: true },
+      }),
+    });
+    expect(screen.getByRole('img', { name: /^1 call at 2:26\sam$/ })).toBeInTheDocument();
+  });
+
   test.each([
     ['review', false, false, false],
     ['draft', false, false, true],
