@@ -22,7 +22,13 @@ describe('Today and Calls in Chromium', () => {
     const sentence = page.locator('.hero-sentence');
     await sentence.waitFor();
     expect(await sentence.textContent()).toMatch(/^(Ready for your first call\.|\d+ calls?\. (\d+ waiting for you\.|\d+ need a follow-up\.|All handled\.))$/);
-    const strip = page.getByRole('img', { name: /^\d+ calls? between .+ and .+$/ });
+    // The day's waiting number is the one on the Approvals badge.
+    const waiting = /(\d+) waiting for you\.$/.exec((await sentence.textContent()) ?? '');
+    if (waiting) {
+      const badge = page.locator('nav').getByText(`${waiting[1]} waiting`, { exact: true });
+      expect(await badge.count()).toBeGreaterThan(0);
+    }
+    const strip = page.getByRole('img', { name: /^\d+ calls? (between .+ and .+|at .+)$/ });
     expect(await strip.count()).toBe(1);
     expect(await page.locator('.day-strip circle').count()).toBeGreaterThan(0);
   });

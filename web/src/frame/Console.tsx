@@ -83,7 +83,8 @@ export function Console({ me, demo, onSignOut }: ConsoleProps) {
     navigate('core');
   };
   const onNextStep = (target: string) => {
-    if (target === 'review') navigate('review');
+    if (target === 'approve') navigate('approve');
+    else if (target === 'review') navigate('review');
     else if (target === 'draft') void actions.draftFollowUps();
     else if (target === 'practice') navigate('practice');
     else void actions.importCalls();

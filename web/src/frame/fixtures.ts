@@ -26,6 +26,7 @@ export function todayReply(over: Partial<TodayReply> = {}): TodayReply {
       { id: 'c3', at: at(11, 15), contact: 'Sam Lee', outcome: 'lead_captured', level: 'warm' },
     ],
     window: { start: at(0, 0), end: at(23, 59), is_latest_day: true },
+    waiting: 1,
     finding: 'Mere wants a call back about a leaking hot water cylinder.',
     next_action: { target: 'review', label: 'Check 1 draft' },
     attention: [],

@@ -72,6 +72,15 @@ void save_office_draft(store::Connection& db, std::string_view organization_id,
   drafts_table().save(db, organization_id, draft["id"].get<std::string>(), draft);
 }
 
+std::int64_t count_undecided_office_drafts(store::Connection& db,
+                                           std::string_view organization_id) {
+  auto statement = db.prepare(
+      "SELECT count(*) FROM office_drafts WHERE organization_id = ? AND status = 'draft'");
+  statement.bind_all(organization_id);
+  statement.step();
+  return statement.integer(0);
+}
+
 std::vector<nlohmann::json> load_office_drafts(store::Connection& db,
                                                std::string_view organization_id) {
   return drafts_table().list(db, organization_id);

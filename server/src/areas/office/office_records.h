@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ std::optional<nlohmann::json> find_office_draft(store::Connection& db,
 // draft says now.
 void save_office_draft(store::Connection& db, std::string_view organization_id,
                        nlohmann::json& draft);
+
+// How many office drafts wait for a decision.
+std::int64_t count_undecided_office_drafts(store::Connection& db, std::string_view organization_id);
 
 // Newest first.
 std::vector<nlohmann::json> load_office_drafts(store::Connection& db,

@@ -4,6 +4,7 @@
 
 #include "areas/approvals/approval_records.h"
 #include "areas/calls/call_records.h"
+#include "areas/office/office_records.h"
 #include "areas/safety/safety_records.h"
 #include "areas/workflows/workflow_records.h"
 #include "http/mid_sentence.h"
@@ -116,6 +117,7 @@ TodayInputs read_today_inputs(store::Connection& db, std::string_view organizati
   for (const auto& draft : drafts) {
     inputs.pending_drafts.push_back(waiting_draft(draft));
   }
+  inputs.undecided_office_drafts = office::count_undecided_office_drafts(db, organization_id);
   inputs.attention_json = attention_json(db, organization_id);
   return inputs;
 }

@@ -49,6 +49,8 @@ struct TodayInputs {
   std::vector<std::string> pending_expiries;
   // Every pending follow-up draft, highest priority first.
   std::vector<WaitingDraft> pending_drafts;
+  // Office drafts (quotes, invoices, posts …) waiting for a decision; they wait until decided.
+  std::int64_t undecided_office_drafts = 0;
   std::string attention_json;
 };
 

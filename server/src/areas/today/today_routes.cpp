@@ -62,6 +62,8 @@ std::string finding(const std::vector<const DayCall*>& strip_calls, std::size_t 
 // What waits for an OK at the time of asking: a pending approval past its time reads as expired
 // and no longer waits, whether or not the office has written it so yet.
 struct Waiting {
+  // Everything waiting for a decision, as the Approvals page and its badge count it: pending
+  // approvals of every kind and undecided office drafts.
   std::size_t count = 0;
   // The first few follow-up drafts of the queue, and how many there are.
   std::vector<const WaitingDraft*> queue;
@@ -74,7 +76,8 @@ Waiting waiting_at(const TodayInputs& inputs, std::string_view now_text) {
   const auto still_pending = std::partition_point(
       expiries.begin(), expiries.end(),
       [&](const std::string& expires_at) { return approvals::past_expiry(expires_at, now_text); });
-  waiting.count = static_cast<std::size_t>(expiries.end() - still_pending);
+  waiting.count = static_cast<std::size_t>(expiries.end() - still_pending) +
+                  static_cast<std::size_t>(inputs.undecided_office_drafts);
   for (const auto& draft : inputs.pending_drafts) {
     if (approvals::past_expiry(draft.expires_at, now_text)) {
       continue;
@@ -89,7 +92,7 @@ Waiting waiting_at(const TodayInputs& inputs, std::string_view now_text) {
 
 json next_action(const TodayInputs& inputs, std::size_t waiting) {
   if (waiting > 0) {
-    return {{"target", "review"},
+    return {{"target", "approve"},
             {"label", "Review " + plural(waiting, "waiting item", "waiting items")}};
   }
   if (inputs.ready_to_draft > 0) {
@@ -139,11 +142,11 @@ Reply today(Call& call, TodayInputsCache& cache) {
   }
   queue += "]";
 
-  const json pipeline =
-      json::array({{{"stage", "calls"}, {"label", "Calls"}, {"count", strip_calls.size()}},
-                   {{"stage", "needs"}, {"label", "Need a follow-up"}, {"count", needs}},
-                   {{"stage", "drafted"}, {"label", "Follow-ups drafted"}, {"count", drafted}},
-                   {{"stage", "waiting"}, {"label", "Waiting for you"}, {"count", waiting.count}}});
+  const json pipeline = json::array(
+      {{{"stage", "calls"}, {"label", "Calls"}, {"count", strip_calls.size()}},
+       {{"stage", "needs"}, {"label", "Need a follow-up"}, {"count", needs}},
+       {{"stage", "drafted"}, {"label", "Follow-ups drafted"}, {"count", drafted}},
+       {{"stage", "waiting"}, {"label", "Follow-ups waiting"}, {"count", waiting.queue_total}}});
   const json window_json = {
       {"start", window_start}, {"end", window_end}, {"is_latest_day", window.is_latest_day}};
 
@@ -161,6 +164,8 @@ Reply today(Call& call, TodayInputsCache& cache) {
       .append(std::to_string(waiting.queue_total))
       .append(",\"strip\":")
       .append(strip)
+      .append(",\"waiting\":")
+      .append(std::to_string(waiting.count))
       .append(",\"window\":")
       .append(http::json_text(window_json))
       .append("}");

@@ -29,10 +29,12 @@ export interface TodayReply {
   strip: { id: string; at: string; contact: string | null; outcome: OutcomeCode; level: PriorityLevel | null }[];
   window: { start: string; end: string; is_latest_day: boolean };
   finding: string;
-  next_action: { target: 'review' | 'draft' | 'practice' | (string & {}); label: string };
+  next_action: { target: 'approve' | 'review' | 'draft' | 'practice' | (string & {}); label: string };
   attention: { kind: string; text: string }[];
   queue: { approval_id: string; contact: string; priority: Priority; waiting_hours: number }[];
   queue_total: number;
+  /** Everything waiting for a decision: pending approvals and undecided office drafts. */
+  waiting: number;
 }
 
 export interface ConsoleCall {

@@ -29,6 +29,23 @@ describe('TodayScreen', () => {
     expect(screen.getByText('Unknown caller')).toBeInTheDocument();
   });
 
+  test('the day counts everything waiting, the panel only the follow-ups, and each says which', async () => {
+    const { onNextStep } = renderToday({
+      canOperate: false,
+      today: todayReply({
+        waiting: 14,
+        queue_total: 3,
+        next_action: { target: 'approve', label: 'Review 14 waiting items' },
+      }),
+    });
+    expect(screen.getByText('3 calls. 14 waiting for you.')).toBeInTheDocument();
+    const panel = screen.getByRole('region', { name: 'Follow-ups waiting for you' });
+    expect(within(panel).getByLabelText('3 follow-ups')).toHaveTextContent('3');
+    // Opening the Approvals page changes nothing, so those who only read may do it too.
+    await userEvent.click(screen.getByRole('button', { name: 'Review 14 waiting items' }));
+    expect(onNextStep).toHaveBeenCalledWith('approve');
+  });
+
   test('a window of one moment is labelled as that moment, not as a span from it to itself', () => {
     const only = new Date(2026, 2, 5, 2, 26).toISOString();
     renderToday({

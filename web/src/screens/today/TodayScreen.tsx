@@ -104,8 +104,10 @@ function WaitingPanel({ today, onOpenApproval }: Pick<TodayScreenProps, 'today' 
   return (
     <section className="panel waiting-panel" aria-labelledby="waiting-title">
       <div className="panel-head">
-        <h2 id="waiting-title">Waiting for you</h2>
-        <span className="meta num">{total}</span>
+        <h2 id="waiting-title">Follow-ups waiting for you</h2>
+        <span className="meta num" aria-label={countOf(total, 'follow-up')}>
+          {total}
+        </span>
       </div>
       {queue.length === 0 ? (
         <p className="empty">Nothing waiting. Drafts appear here when your team has written them.</p>
@@ -150,7 +152,7 @@ export function TodayScreen({ today, canOperate, busy, onNextStep, onOpenApprova
       <div className="title-row hero">
         <div>
           <h1 className="eyebrow">Today</h1>
-          <p className="hero-sentence">{daySentence(pipeline)}</p>
+          <p className="hero-sentence">{daySentence(pipeline, today.waiting)}</p>
           {today.finding && <p className="subline">{today.finding}</p>}
         </div>
         {next && (
@@ -158,7 +160,7 @@ export function TodayScreen({ today, canOperate, busy, onNextStep, onOpenApprova
             <button
               type="button"
               className="primary"
-              disabled={busy || (!canOperate && next.target !== 'review')}
+              disabled={busy || (!canOperate && next.target !== 'review' && next.target !== 'approve')}
               onClick={() => onNextStep(next.target)}
             >
               {next.label}

@@ -8,11 +8,13 @@ export function stageCount(pipeline: readonly PipelineStage[] | null | undefined
   return pipeline?.find((entry) => entry.stage === stage)?.count ?? 0;
 }
 
-/** The hero line of Today: how many calls, then what most needs the user. */
-export function daySentence(pipeline: readonly PipelineStage[] | null | undefined): string {
+/**
+ * The hero line of Today: how many calls, then what most needs the user. `waiting` is everything
+ * waiting for a decision, the number the Approvals badge shows.
+ */
+export function daySentence(pipeline: readonly PipelineStage[] | null | undefined, waiting: number): string {
   const calls = stageCount(pipeline, 'calls');
   if (calls === 0) return 'Ready for your first call.';
-  const waiting = stageCount(pipeline, 'waiting');
   const needs = stageCount(pipeline, 'needs');
   let rest = 'All handled.';
   if (waiting > 0) rest = `${waiting} waiting for you.`;

@@ -6,19 +6,21 @@ const stages = (counts: Record<string, number>) =>
   Object.entries(counts).map(([stage, count]) => ({ stage, label: stage, count }));
 
 describe('daySentence', () => {
+  // The follow-ups waiting in the flow are only part of what waits: the sentence tells it all.
   test.each([
-    [{ calls: 3, waiting: 1 }, '3 calls. 1 waiting for you.'],
-    [{ calls: 1, needs: 2, waiting: 0 }, '1 call. 2 need a follow-up.'],
-    [{ calls: 4, needs: 2, waiting: 3 }, '4 calls. 3 waiting for you.'],
-    [{ calls: 2, needs: 0, waiting: 0, drafted: 2 }, '2 calls. All handled.'],
-    [{ calls: 0, waiting: 2 }, 'Ready for your first call.'],
-    [{}, 'Ready for your first call.'],
-  ])('%j reads %j', (counts, sentence) => {
-    expect(daySentence(stages(counts))).toBe(sentence);
+    [{ calls: 3, waiting: 1 }, 1, '3 calls. 1 waiting for you.'],
+    [{ calls: 3, waiting: 1 }, 14, '3 calls. 14 waiting for you.'],
+    [{ calls: 1, needs: 2, waiting: 0 }, 0, '1 call. 2 need a follow-up.'],
+    [{ calls: 4, needs: 2, waiting: 0 }, 3, '4 calls. 3 waiting for you.'],
+    [{ calls: 2, needs: 0, waiting: 0, drafted: 2 }, 0, '2 calls. All handled.'],
+    [{ calls: 0, waiting: 2 }, 2, 'Ready for your first call.'],
+    [{}, 0, 'Ready for your first call.'],
+  ])('%j with %d waiting reads %j', (counts, waiting, sentence) => {
+    expect(daySentence(stages(counts), waiting)).toBe(sentence);
   });
 
   test('a missing pipeline reads as no calls', () => {
-    expect(daySentence(undefined)).toBe('Ready for your first call.');
+    expect(daySentence(undefined, 3)).toBe('Ready for your first call.');
   });
 });
 
