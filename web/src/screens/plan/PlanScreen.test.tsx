@@ -115,7 +115,7 @@ describe('PlanScreen: what the page says', () => {
       ON_GROWTH,
       true,
       "You're on Growth.",
-      "You're on Growth. 300 of 1200 call minutes used this period.",
+      "You're on Growth. 300 of 1,200 call minutes used this period.",
     ],
     [
       'set-up needed',
@@ -147,6 +147,16 @@ describe('PlanScreen: what the page says', () => {
     const button = within(standingPanel()).queryByRole('button', { name: 'Set up my receptionist' });
     expect(button !== null).toBe(shown);
     if (button) expect(button).toHaveClass('primary');
+  });
+
+  test.each([
+    [300, 1200, '300 of 1,200 call minutes used this period.'],
+    [1200, 1200, '1,200 of 1,200 call minutes used this period.'],
+    [950, 300, '950 call minutes used this period: 650 more than the 300 in your plan.'],
+    [12500, 2000, '12,500 call minutes used this period: 10,500 more than the 2,000 in your plan.'],
+  ])('%d minutes used of %d read %j', async (used, minutes, line) => {
+    await renderPage({ ...ON_GROWTH, used, minutes });
+    expect(within(standingPanel()).getByText(line, { exact: false })).toBeInTheDocument();
   });
 
   test.each([

@@ -27,7 +27,7 @@ describe('standingOf', () => {
       'an active plan wins over set-up',
       { active: true, set_up_needed: true, name: 'Growth', used: 1250, minutes: 2000 },
       "You're on Growth.",
-      ' 1250 of 2000 call minutes used this period.',
+      ' 1,250 of 2,000 call minutes used this period.',
     ],
     [
       'set-up needed',

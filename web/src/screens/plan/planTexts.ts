@@ -45,7 +45,7 @@ export function standingOf(reply: PlanReply): Standing {
     return {
       kind: 'active',
       lead: `You're on ${reply.name}.`,
-      rest: ` ${reply.used} of ${reply.minutes} call minutes used this period.`,
+      rest: ` ${usedLine(reply.used, reply.minutes)}`,
     };
   }
   if (reply.set_up_needed) {
@@ -71,6 +71,15 @@ export function meterPercent(used: number, minutes: number): number {
 /** Online payment is off and nothing else explains why no plan can be chosen. */
 export function showsOfflineNotice(reply: PlanReply): boolean {
   return !reply.online && !reply.active && !reply.set_up_needed;
+}
+
+/** This period's use, with thousands separators; use beyond the plan's minutes says by how much. */
+export function usedLine(used: number, minutes: number): string {
+  const number = (value: number) => value.toLocaleString('en-NZ');
+  if (used > minutes) {
+    return `${number(used)} call minutes used this period: ${number(used - minutes)} more than the ${number(minutes)} in your plan.`;
+  }
+  return `${number(used)} of ${number(minutes)} call minutes used this period.`;
 }
 
 export function minutesLine(minutes: number): string {
