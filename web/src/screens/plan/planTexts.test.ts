@@ -70,6 +70,7 @@ describe('who may choose a plan', () => {
     ['a plan already active', true, { active: true }, false, false],
     ['set-up still needed', true, { set_up_needed: true }, false, false],
     ['something under way', true, {}, true, false],
+    ['a business run by ZAVO', true, { run_by_zavo: true }, false, false],
   ])('%s → %s', (_case, isAdmin, changes: Partial<PlanReply>, busy, expected) => {
     expect(canChoose(isAdmin, reply(changes), busy)).toBe(expected);
   });
@@ -79,6 +80,8 @@ describe('who may choose a plan', () => {
     [false, { active: true }, 'Only an admin can choose or change the plan.'],
     [true, { active: true }, 'To switch plans, use Manage billing.'],
     [true, {}, ''],
+    [true, { run_by_zavo: true }, 'ZAVO looks after the plan of this business, so there is nothing to choose here.'],
+    [false, { run_by_zavo: true }, 'ZAVO looks after the plan of this business, so there is nothing to choose here.'],
   ])('admin %s with %j sees %j under the plans', (isAdmin, changes: Partial<PlanReply>, line) => {
     expect(footLine(isAdmin, reply(changes))).toBe(line);
   });

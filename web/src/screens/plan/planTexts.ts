@@ -19,6 +19,7 @@ export const PLAN_TEXT = {
   openingCheckout: 'Opening checkout',
   adminsOnly: 'Only an admin can choose or change the plan.',
   switchThroughBilling: 'To switch plans, use Manage billing.',
+  runByZavo: 'ZAVO looks after the plan of this business, so there is nothing to choose here.',
 } as const;
 
 const RETURN_NOTICES: Record<BillingReturn, string> = {
@@ -92,11 +93,15 @@ export function chooseLabel(option: PlanOption, opening: boolean): string {
 
 /** The line under the plans: who may choose, or how an admin on a plan switches. */
 export function footLine(isAdmin: boolean, reply: PlanReply): string {
+  if (reply.run_by_zavo) return PLAN_TEXT.runByZavo;
   if (!isAdmin) return PLAN_TEXT.adminsOnly;
   return reply.active ? PLAN_TEXT.switchThroughBilling : '';
 }
 
-/** Only an admin chooses, with online payment on, no plan active, nothing to set up and nothing under way. */
+/**
+ * Only an admin chooses, for a business ZAVO doesn't run, with online payment on, no plan active,
+ * nothing to set up and nothing under way.
+ */
 export function canChoose(isAdmin: boolean, reply: PlanReply, busy: boolean): boolean {
-  return isAdmin && reply.online && !reply.active && !reply.set_up_needed && !busy;
+  return isAdmin && !reply.run_by_zavo && reply.online && !reply.active && !reply.set_up_needed && !busy;
 }
