@@ -53,7 +53,12 @@ describe('ConnectionBlock: what it says', () => {
     [
       'a phone whose last import failed',
       { last_synced_at: SYNCED_AT, last_sync_status: 'failed' },
-      `${PHONE_LIMITS} Last import failed, ${formatDateTime(SYNCED_AT)}.`,
+      `${PHONE_LIMITS} The last import failed. The last one that worked was ${formatDateTime(SYNCED_AT)}.`,
+    ],
+    [
+      'a phone whose first import failed',
+      { last_synced_at: null, last_sync_status: 'failed' },
+      `${PHONE_LIMITS} The last import failed. None has worked yet.`,
     ],
   ])('facts: %s', (_name, changes, facts) => {
     const { block } = show(changes);

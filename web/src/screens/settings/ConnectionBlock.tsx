@@ -20,9 +20,14 @@ function badgeText(connection: Connection): string {
 function factsText(connection: Connection): string {
   if (connection.provider !== 'quen') return 'Asks for drafts. Can never send, or change anything in the office.';
   const limits = 'Reads calls and leads. Can never place a call or change anything on the phone.';
-  if (!connection.last_synced_at) return `${limits} Not imported yet.`;
-  const outcome = connection.last_sync_status === 'ok' ? 'worked' : 'failed';
-  return `${limits} Last import ${outcome}, ${formatDateTime(connection.last_synced_at)}.`;
+  // The import time is that of the last import that worked: a failed one leaves it as it was.
+  const lastGood = connection.last_synced_at;
+  if (connection.last_sync_status === 'failed') {
+    const before = lastGood ? `The last one that worked was ${formatDateTime(lastGood)}.` : 'None has worked yet.';
+    return `${limits} The last import failed. ${before}`;
+  }
+  if (!lastGood) return `${limits} Not imported yet.`;
+  return `${limits} Last import worked, ${formatDateTime(lastGood)}.`;
 }
 
 /** One connected app: its state, what it may do, and the buttons to test, revoke or reactivate it. */
