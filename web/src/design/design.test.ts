@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { DESIGN_FORMATS, designFormat } from './formats';
-import { fontSheetUrl } from './fontSheets';
+import { fontSheetUrl, requestFontSheet } from './fontSheets';
 import { inkFor, postCardInkFor } from './ink';
 
 describe('inkFor', () => {
@@ -69,5 +69,25 @@ describe('fontSheetUrl', () => {
     ['Some & Other', [400], 'http://fonts.test/css2?family=Some+%26+Other:wght@400&display=swap'],
   ])('%s', (family, weights, url) => {
     expect(fontSheetUrl(family, weights)).toBe(url);
+  });
+});
+
+describe('requestFontSheet', () => {
+  const sheets = () =>
+    [...document.head.querySelectorAll<HTMLLinkElement>('link[rel="stylesheet"]')].map((link) =>
+      decodeURIComponent(new URL(link.href).search),
+    );
+
+  test('asks once for each weight of a family, and later for the weights a design adds', () => {
+    requestFontSheet('Fraunces', [400, 700]);
+    requestFontSheet('Fraunces', [700, 400]);
+    requestFontSheet('Fraunces', [400, 800]);
+    requestFontSheet('DM Serif Display', [800]);
+    requestFontSheet('DM Serif Display', [400, 800]);
+    expect(sheets()).toEqual([
+      '?family=Fraunces:wght@400;700&display=swap',
+      '?family=Fraunces:wght@800&display=swap',
+      '?family=DM+Serif+Display&display=swap',
+    ]);
   });
 });

@@ -12,24 +12,39 @@ const PUBLISHED_WEIGHTS: Record<string, readonly number[]> = {
   Gelasio: [400, 500, 600, 700],
 };
 
+/** The weights of a family worth asking for: those it is published in, or all for other families. */
+function askable(family: string, weights: readonly number[]): number[] {
+  const published = PUBLISHED_WEIGHTS[family];
+  return published ? weights.filter((weight) => published.includes(weight)) : [...weights];
+}
+
 /** The service's stylesheet address for a family in the given weights. */
 export function fontSheetUrl(family: string, weights: readonly number[]): string {
-  const published = PUBLISHED_WEIGHTS[family];
-  const asked = published ? weights.filter((weight) => published.includes(weight)) : weights;
+  const asked = askable(family, weights);
   const name = encodeURIComponent(family).replace(/%20/g, '+');
   const axis = asked.length > 0 ? `:wght@${asked.join(';')}` : '';
   return `${FONT_STYLE_URL}/css2?family=${name}${axis}&display=swap`;
 }
 
-const requested = new Set<string>();
+/** The weights already asked for, by family. */
+const requested = new Map<string, Set<number>>();
 
-/** Adds the family's stylesheet to the document head, once per page lifetime. */
+/**
+ * Adds a stylesheet for the family's weights not yet asked for to the document head, so each
+ * weight is fetched once per page lifetime and a later design still gets a weight an earlier one
+ * didn't use.
+ */
 export function requestFontSheet(family: string, weights: readonly number[]): void {
-  if (requested.has(family)) return;
-  requested.add(family);
+  const asked = requested.get(family) ?? new Set<number>();
+  const first = !requested.has(family);
+  const missing = askable(family, weights).filter((weight) => !asked.has(weight));
+  if (missing.length === 0 && !first) return;
+  // A family lacking every wanted weight is still asked for once, in the service's default, 400.
+  for (const weight of missing.length > 0 ? missing : [400]) asked.add(weight);
+  requested.set(family, asked);
   const link = document.createElement('link');
   link.rel = 'stylesheet';
-  link.href = fontSheetUrl(family, weights);
+  link.href = fontSheetUrl(family, missing);
   document.head.append(link);
 }
 
