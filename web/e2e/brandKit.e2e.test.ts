@@ -161,7 +161,7 @@ describe('the brand kit in Chromium', () => {
     expect(stored.length).toBeLessThan(photo.length);
     expect(await pictureSize(page, stored, 'image/jpeg')).toEqual({ width: 2048, height: 1365 });
 
-    await page.getByText('Shop front at dusk', { exact: true }).locator('..').getByRole('button', { name: 'Remove' }).click();
+    await page.getByRole('button', { name: 'Remove the photo Shop front at dusk' }).click();
     await expect.poll(() => page.getByRole('status').textContent()).toBe('Photo removed.');
     await page.getByRole('button', { name: 'Remove logo' }).click();
     await expect.poll(() => page.getByRole('status').textContent()).toBe('Logo removed.');

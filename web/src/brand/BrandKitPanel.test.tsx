@@ -138,7 +138,7 @@ describe('BrandKitPanel', () => {
     expect(await screen.findByText('Photo added.')).toBeInTheDocument();
     expect(api.addPhoto).toHaveBeenCalledWith(file, 'Van.at.depot');
     expect(screen.getByRole('heading', { name: 'Photos (2 of 16)' })).toBeInTheDocument();
-    await user.click(within(screen.getByText('Job 1').closest('li')!).getByRole('button', { name: 'Remove' }));
+    await user.click(screen.getByRole('button', { name: 'Remove the photo Job 1' }));
     expect(await screen.findByText('Photo removed.')).toBeInTheDocument();
     expect(api.removePhoto).toHaveBeenCalledWith('ph_0');
     expect(screen.queryByText('Job 1')).toBeNull();

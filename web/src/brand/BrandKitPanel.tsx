@@ -249,6 +249,7 @@ function BrandKitForm({ loaded, isAdmin }: { loaded: BrandKit; isAdmin: boolean 
                   <button
                     type="button"
                     className="link"
+                    aria-label={`Remove the photo ${photo.label}`}
                     disabled={working}
                     onClick={() => void run(() => api.removePhoto(photo.id), 'Photo removed.')}
                   >
