@@ -50,6 +50,46 @@ TEST_F(Access, RoleRefusalsSayWhoMay) {
             "Only an admin can do that.");
 }
 
+TEST_F(Access, ARefusedRequestOfAMemberIsKeptInTheLogWithWhoAsked) {
+  const auto denials = [&] {
+    std::vector<nlohmann::json> found;
+    const auto log = server().get("/v1/audit-events", admin());
+    for (const auto& event : log.body["events"]) {
+      if (event["action"] == "action.denied" && event["metadata"].value("rule", "") == "role") {
+        found.push_back(event);
+      }
+    }
+    return found;
+  };
+  std::size_t kept = denials().size();
+  const struct {
+    std::string token;
+    const char* path;
+    const char* sentence;
+  } cases[] = {
+      {operator_(), "/v1/approvals/x/reject",
+       "ZAVO ONE refused a request by Jordan Lee. Only an approver or admin can decide."},
+      {approver(), "/v1/admin/resume",
+       "ZAVO ONE refused a request by Sam Patel. Only an admin can do that."},
+  };
+  for (const auto& c : cases) {
+    const auto refused = server().post(c.path, {}, c.token);
+    ASSERT_EQ(refused.status, 403) << c.path;
+    const auto logged = denials();
+    ASSERT_EQ(logged.size(), ++kept) << c.path;
+    EXPECT_EQ(logged.front()["sentence"], c.sentence);
+    EXPECT_EQ(logged.front()["correlation_id"], refused.headers.find("X-Request-Id")->second);
+    EXPECT_EQ(logged.front()["metadata"]["reason"], refused.body["message"]);
+    // Someone from another business is no member whose request the log would keep.
+    EXPECT_EQ(server()
+                  .send("POST", c.path, "{}", token("usr_hannah", demo::kRimuPhysio),
+                        std::string(demo::kHarbourside))
+                  .status,
+              403);
+    EXPECT_EQ(denials().size(), kept);
+  }
+}
+
 TEST_F(Access, RefusesMissingForgedAndMisusedTokens) {
   const std::string good = admin();
   std::string forged = good;

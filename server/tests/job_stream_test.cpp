@@ -50,7 +50,7 @@ class JobStreamRoute {
   explicit JobStreamRoute(settings::JobSettings job_settings = {})
       : store_(store::Store::open(data_.path() / "test.db")),
         tokens_("a key for tests only"),
-        context_{*store_, settings_, tokens_, {}, {}},
+        context_{*store_, settings_, tokens_, {}, {}, {}},
         router_(context_, [](std::string_view) {}) {
     const store::Schema schemas[] = {jobs::job_schema()};
     store::migrate(*store_->writer(), schemas);

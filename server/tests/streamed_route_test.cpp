@@ -29,7 +29,7 @@ class CountingRoute {
   CountingRoute()
       : store_(store::Store::open(data_.path() / "test.db")),
         tokens_("a key for tests only"),
-        context_{*store_, settings_, tokens_, {}, {}},
+        context_{*store_, settings_, tokens_, {}, {}, {}},
         router_(context_, [](std::string_view) {}) {
     router_.post_streamed("/v1/test/count", auth::Access::open, [this](StreamedCall& streamed) {
       if (!streamed.call.body.contains("to")) {

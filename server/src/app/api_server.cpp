@@ -9,6 +9,7 @@
 #include "app/office_worker.h"
 #include "areas/account/member_records.h"
 #include "areas/area_list.h"
+#include "areas/audit/audit_log.h"
 #include "areas/push/subscription_records.h"
 #include "auth/server_key.h"
 #include "auth_service/auth_service.h"
@@ -172,6 +173,14 @@ std::unique_ptr<fonts::FontService> open_font_service(const std::filesystem::pat
   return std::make_unique<fonts::FontService>(std::move(reading.shelf));
 }
 
+// A member's request their role doesn't allow, as the business's log keeps it.
+void log_refusal(http::Call& call, std::string_view refusal) {
+  areas::audit::record_event(
+      call, "action.denied",
+      "ZAVO ONE refused a request by " + call.caller.display_name + ". " + std::string(refusal),
+      {{"rule", "role"}, {"role", call.caller.role_name}, {"reason", refusal}});
+}
+
 auth::SessionCheck session_check(const settings::ServerSettings& settings) {
   if (!settings::runs_auth_stand_in(settings)) {
     return {};
@@ -220,8 +229,12 @@ ApiServer::ApiServer(ApiServerOptions options, std::unique_ptr<store::Store> sto
     : options_(std::move(options)),
       store_(std::move(store)),
       tokens_(std::move(key)),
-      context_{*store_, options_.settings, tokens_, areas::account::member_directory(),
-               session_check(options_.settings)} {
+      context_{*store_,
+               options_.settings,
+               tokens_,
+               areas::account::member_directory(),
+               session_check(options_.settings),
+               log_refusal} {
   push_sender_ = open_push_sender(options_);
   if (push_sender_) {
     push_queue_ = std::make_unique<webpush::PushQueue>(

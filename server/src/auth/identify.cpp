@@ -48,7 +48,7 @@ std::variant<Caller, Refusal> identify(store::Connection& db, const IdentifyCont
   caller.organization_name = membership->organization_name;
   caller.role = parse_role(caller.role_name);
   if (!role_allows(caller.role, access)) {
-    return Refusal{403, refusal_for(access)};
+    return Refusal{403, refusal_for(access), caller};
   }
   return caller;
 }

@@ -15,6 +15,8 @@ namespace zavo::auth {
 struct Refusal {
   int status;
   std::string message;
+  // A member of the business whose role falls short: who asked, for the business's log.
+  std::optional<Caller> member = std::nullopt;
 };
 
 struct CallerHeaders {

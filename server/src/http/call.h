@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@
 
 namespace zavo::http {
 
+struct Call;
+
 // What every handler may use besides its request.
 struct AppContext {
   store::Store& store;
@@ -24,6 +27,8 @@ struct AppContext {
   // Handed in from above: who the API knows, and whether a service token's session still runs.
   auth::MemberDirectory members;
   auth::SessionCheck session_check;
+  // Keeps a member's refused request in the business's log; the call's caller is that member.
+  std::function<void(Call& call, std::string_view refusal)> log_refusal;
 };
 
 // One request on its way through a handler. The handler runs inside the request's transaction: a

@@ -329,6 +329,9 @@ void Router::run(const Route& route, const net::Request& request, net::Response&
     Call call{request, app_, connection, generation, {}, parsed, request_id, matches};
     if (route.access != auth::Access::open) {
       if (auto refusal = identify_caller(call, route.access)) {
+        if (refusal->keep_changes) {
+          transaction.commit();
+        }
         return std::optional<Reply>(*refusal);
       }
     }
@@ -365,6 +368,13 @@ std::optional<Reply> identify_caller(Call& call, auth::Access access) {
                                       call.app.settings.development_sign_in};
   auto caller = auth::identify(call.db(), context, headers, access, store::now());
   if (auto* refusal = std::get_if<auth::Refusal>(&caller)) {
+    // A member's request their role doesn't allow is kept in the log when the call may write;
+    // a reading call changes nothing, so there is nothing to refuse but the reading itself.
+    if (refusal->member && call.app.log_refusal && !call.db().read_only()) {
+      call.caller = *refusal->member;
+      call.app.log_refusal(call, refusal->message);
+      return Reply::refused(refusal->status, refusal->message);
+    }
     return Reply::fail(refusal->status, refusal->message);
   }
   call.caller = std::move(std::get<auth::Caller>(caller));
