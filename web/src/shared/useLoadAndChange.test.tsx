@@ -198,11 +198,12 @@ describe('useLoad: repeats', () => {
     expect(load).toHaveBeenCalledTimes(2);
   });
 
-  test('a new key starts the interval again from its own load', async () => {
-    const { load, rerender } = await poller();
+  test('a new key keeps its own answer and repeats on an interval of its own', async () => {
+    const { load, result, rerender } = await poller();
     await act(() => vi.advanceTimersByTimeAsync(EVERY / 2));
     rerender({ key: 'b' });
     await act(async () => undefined);
+    expect(result.current.data).toBe(2);
     // Where the first key's interval would have fired.
     await act(() => vi.advanceTimersByTimeAsync(EVERY / 2));
     expect(load).toHaveBeenCalledTimes(2);
