@@ -223,9 +223,9 @@ test('Activity filters by category and by one request', async () => {
   const shown = (await ref.textContent())!.replace('ref ', '');
   await ref.click();
   await page.getByText(`Showing one request (ref ${shown}).`).waitFor();
-  const refs = await feed.getByRole('button', { name: /^ref / }).allTextContents();
-  expect(refs.length).toBeGreaterThan(0);
-  expect(new Set(refs)).toEqual(new Set([`ref ${shown}`]));
+  // The line shows at once; the feed keeps the category's events until the narrower answer is in.
+  const refs = async () => new Set(await feed.getByRole('button', { name: /^ref / }).allTextContents());
+  await expect.poll(refs).toEqual(new Set([`ref ${shown}`]));
   await page.getByRole('button', { name: 'Show all' }).click();
   await expect.poll(() => page.getByText(/^Showing one request/).count()).toBe(0);
 });

@@ -1,6 +1,7 @@
 import { useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { api, errorSentence, setAccessToken, setOrganization, type AuthConfig, type DevAccount, type Organization } from '../api';
 import { BrandMark } from '../shared/BrandMark';
+import { useLoad } from '../shared/useLoad';
 import type { Enrolment, StageResult, SupabaseAuth } from './authTypes';
 import { CodeField } from './CodeField';
 import { DevelopmentPanel } from './DevelopmentPanel';
@@ -61,7 +62,12 @@ export function SignInScreen({ config, auth, onSignedIn }: SignInScreenProps) {
   const [enrolment, setEnrolment] = useState<Enrolment | null>(null);
   const [factorId, setFactorId] = useState('');
   const [organizations, setOrganizations] = useState<Organization[]>([]);
-  const [accounts, setAccounts] = useState<DevAccount[]>([]);
+  // Demo accounts exist only on a server that offers development sign-in; without them the panel lists none.
+  const { data: demoAccounts } = useLoad(
+    () => (config.development_sign_in ? api.devAccounts().then((reply) => reply.accounts) : Promise.resolve([])),
+    String(config.development_sign_in),
+  );
+  const accounts: DevAccount[] = demoAccounts ?? [];
   // A browser that came back from Google with an error shows it straight away.
   const [error, setError] = useState(() => googleErrorFromUrl(window.location));
   const [info, setInfo] = useState('');
@@ -129,20 +135,6 @@ export function SignInScreen({ config, auth, onSignedIn }: SignInScreenProps) {
     };
     // Only a new authentication service starts the card's checks again.
   }, [auth]);
-
-  useEffect(() => {
-    if (!config.development_sign_in) return;
-    let open = true;
-    api
-      .devAccounts()
-      .then((reply) => {
-        if (open) setAccounts(reply.accounts);
-      })
-      .catch(() => undefined);
-    return () => {
-      open = false;
-    };
-  }, [config.development_sign_in]);
 
   /** Runs one step with the busy flag held; its failure becomes the card's error. */
   const runStep = async (step: () => Promise<void>) => {

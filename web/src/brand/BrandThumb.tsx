@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useLoad } from '../shared/useLoad';
 import './BrandThumb.css';
 
 export interface BrandThumbProps {
@@ -9,19 +9,8 @@ export interface BrandThumbProps {
 
 /** A brand picture, or an empty grey box while it loads or when it cannot be loaded. */
 export function BrandThumb({ load, alt }: BrandThumbProps) {
-  const [url, setUrl] = useState<string | null>(null);
-  // The loader is read once: a fresh picture comes from a fresh thumbnail (a new key).
-  const [loader] = useState(() => load);
-  useEffect(() => {
-    let live = true;
-    loader().then(
-      (loaded) => live && setUrl(loaded),
-      () => live && setUrl(null),
-    );
-    return () => {
-      live = false;
-    };
-  }, [loader]);
+  // Loaded once, when the thumbnail appears: a fresh picture comes from a fresh thumbnail (a new key).
+  const { data: url } = useLoad(load);
   return url ? (
     <img className="brand-thumb" src={url} alt={alt} draggable={false} />
   ) : (

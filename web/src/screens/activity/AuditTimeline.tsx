@@ -1,5 +1,6 @@
-import { useEffect, useState } from 'react';
-import { api, errorSentence, type AuditEvent, type AuditFilters } from '../../api';
+import { useState } from 'react';
+import { api, type AuditEvent, type AuditFilters } from '../../api';
+import { useLoad } from '../../shared/useLoad';
 import { auditTime, auditTone, categoryLabel, shortRef, shownDetail } from './auditDetail';
 import './Activity.css';
 
@@ -43,35 +44,26 @@ function AuditEntry({ event, onRequest }: { event: AuditEvent; onRequest: (corre
   );
 }
 
+function auditFilters(category: string | null, request: string | null): AuditFilters {
+  const filters: AuditFilters = {};
+  if (category) filters.category = category;
+  if (request) filters.correlation_id = request;
+  return filters;
+}
+
 /** The business's audit log, newest first, filtered by category or by the request that caused it. */
 export function AuditTimeline({ refreshKey }: AuditTimelineProps) {
   const [category, setCategory] = useState<string | null>(null);
   const [request, setRequest] = useState<string | null>(null);
+  // The filters stay usable while the log loads again: the last reply stays until the next one.
+  const { data: reply, error } = useLoad(
+    () => api.audit(auditFilters(category, request)),
+    JSON.stringify([category, request, refreshKey]),
+    { keep: true },
+  );
   // Null until the first reply, so an empty log is not claimed before it is known.
-  const [events, setEvents] = useState<AuditEvent[] | null>(null);
-  const [categories, setCategories] = useState<string[]>([]);
-  const [error, setError] = useState('');
-
-  useEffect(() => {
-    let current = true;
-    const filters: AuditFilters = {};
-    if (category) filters.category = category;
-    if (request) filters.correlation_id = request;
-    api.audit(filters).then(
-      (reply) => {
-        if (!current) return;
-        setEvents(reply.events);
-        setCategories(reply.categories);
-        setError('');
-      },
-      (failure: unknown) => {
-        if (current) setError(errorSentence(failure));
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [category, request, refreshKey]);
+  const events = reply?.events ?? null;
+  const categories = reply?.categories ?? [];
 
   return (
     <div className="audit-timeline">

@@ -1,6 +1,22 @@
 import { useEffect, useEffectEvent, useRef, useState } from 'react';
 import { api, errorSentence, type CoreMessage, type CoreNote, type CoreStatus, type Rating } from '../../api';
+import { useLoad } from '../../shared/useLoad';
 import { statusAfterAnswer } from './coreRules';
+
+/** What the page loads and then keeps up to date as questions are asked and notes change. */
+interface CoreState {
+  status: CoreStatus | null;
+  messages: CoreMessage[];
+  conversationId: string | null;
+  notes: CoreNote[];
+}
+
+const NOTHING_LOADED: CoreState = { status: null, messages: [], conversationId: null, notes: [] };
+
+async function loadCore(): Promise<CoreState> {
+  const [status, conversation, notes] = await Promise.all([api.coreStatus(), api.coreConversation(), api.coreNotes()]);
+  return { status, messages: conversation.messages, conversationId: conversation.conversation_id, notes: notes.notes };
+}
 
 let pendingCount = 0;
 
@@ -27,19 +43,25 @@ export interface CorePageOptions {
 
 /** The Ask ZAVO page's state: the status, one running conversation, the team notes and the question being typed. */
 export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePageOptions) {
-  const [status, setStatus] = useState<CoreStatus | null>(null);
-  const [messages, setMessages] = useState<CoreMessage[]>([]);
-  const [conversationId, setConversationId] = useState<string | null>(null);
-  const [notes, setNotes] = useState<CoreNote[]>([]);
-  const [loaded, setLoaded] = useState(false);
+  // The page has one error line: the load and every action write it.
+  const { data, error, setData, setError } = useLoad(loadCore);
+  const page = data ?? NOTHING_LOADED;
+  // The status comes only with the load, so it tells whether the conversation is in.
+  const loaded = page.status !== null;
   const [question, setQuestion] = useState('');
   const [asking, setAsking] = useState(false);
-  const [error, setError] = useState('');
   // Guards against a second ask in the same tick, before the asking state has rendered.
   const askingNow = useRef(false);
   const field = useRef<HTMLInputElement>(null);
 
-  const ask = async (text: string, conversation: string | null = conversationId) => {
+  // A change made before the load answers, or after it failed, starts from an empty page.
+  const edit = (change: (current: CoreState) => Partial<CoreState>) =>
+    setData((current) => {
+      const base = current ?? NOTHING_LOADED;
+      return { ...base, ...change(base) };
+    });
+
+  const ask = async (text: string, conversation: string | null = page.conversationId) => {
     const trimmed = text.trim();
     if (trimmed === '' || askingNow.current) return;
     askingNow.current = true;
@@ -47,16 +69,18 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
     setError('');
     setQuestion('');
     const pending = pendingQuestion(trimmed);
-    setMessages((current) => [...current, pending]);
+    edit((current) => ({ messages: [...current.messages, pending] }));
     try {
       const reply = await api.coreAsk(trimmed, conversation);
-      setConversationId(reply.conversation_id);
-      setMessages((current) =>
-        current.flatMap((message) => (message === pending ? [reply.question, reply.answer] : [message])),
-      );
-      setStatus((current) => current && statusAfterAnswer(current, reply));
+      edit((current) => ({
+        conversationId: reply.conversation_id,
+        messages: current.messages.flatMap((message) =>
+          message === pending ? [reply.question, reply.answer] : [message],
+        ),
+        status: current.status && statusAfterAnswer(current.status, reply),
+      }));
     } catch (failure) {
-      setMessages((current) => current.filter((message) => message !== pending));
+      edit((current) => ({ messages: current.messages.filter((message) => message !== pending) }));
       setQuestion(trimmed);
       setError(errorSentence(failure));
     } finally {
@@ -65,24 +89,6 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
       field.current?.focus();
     }
   };
-
-  useEffect(() => {
-    let live = true;
-    Promise.all([api.coreStatus(), api.coreConversation(), api.coreNotes()]).then(
-      ([loadedStatus, conversation, loadedNotes]) => {
-        if (!live) return;
-        setStatus(loadedStatus);
-        setMessages(conversation.messages);
-        setConversationId(conversation.conversation_id);
-        setNotes(loadedNotes.notes);
-        setLoaded(true);
-      },
-      (failure: unknown) => live && setError(errorSentence(failure)),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
 
   // A question handed over by the frame joins the loaded conversation, and is asked only once.
   const askHandedQuestion = useEffectEvent((handed: string) => {
@@ -94,8 +100,7 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
   }, [loaded, initialQuestion]);
 
   const startOver = () => {
-    setConversationId(null);
-    setMessages([]);
+    edit(() => ({ conversationId: null, messages: [] }));
     setError('');
     field.current?.focus();
   };
@@ -103,7 +108,9 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
   const rate = async (message: CoreMessage, rating: Rating) => {
     try {
       const { feedback } = await api.rateCoreAnswer(message.id, rating);
-      setMessages((current) => current.map((each) => (each.id === message.id ? { ...each, feedback } : each)));
+      edit((current) => ({
+        messages: current.messages.map((each) => (each.id === message.id ? { ...each, feedback } : each)),
+      }));
     } catch (failure) {
       setError(errorSentence(failure));
     }
@@ -112,7 +119,8 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
   /** Resolves true when the note was kept, so the form can empty its field. */
   const addNote = async (text: string): Promise<boolean> => {
     try {
-      setNotes((await api.addCoreNote(text.trim())).notes);
+      const { notes } = await api.addCoreNote(text.trim());
+      edit(() => ({ notes }));
       return true;
     } catch (failure) {
       setError(errorSentence(failure));
@@ -122,16 +130,17 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
 
   const forgetNote = async (note: CoreNote) => {
     try {
-      setNotes((await api.forgetCoreNote(note.id)).notes);
+      const { notes } = await api.forgetCoreNote(note.id);
+      edit(() => ({ notes }));
     } catch (failure) {
       setError(errorSentence(failure));
     }
   };
 
   return {
-    status,
-    messages,
-    notes,
+    status: page.status,
+    messages: page.messages,
+    notes: page.notes,
     question,
     setQuestion,
     asking,

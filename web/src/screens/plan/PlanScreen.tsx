@@ -1,7 +1,8 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { api, errorSentence, type PlanOption, type PlanReply, type UrlReply } from '../../api';
+import { useEffect, useState } from 'react';
+import { api, errorSentence, type PlanOption, type UrlReply } from '../../api';
 import { billingReturn } from '../../frame/routes';
 import { SUPPORT_EMAIL } from '../../shared/supportEmail';
+import { useLoad } from '../../shared/useLoad';
 import { openPaymentPage } from './openPaymentPage';
 import { PlanCard } from './PlanCard';
 import { PlanStanding } from './PlanStanding';
@@ -14,34 +15,23 @@ export interface PlanScreenProps {
 
 /** The business's plan and minutes; admins set up the receptionist, choose a plan or manage billing at Stripe. */
 export function PlanScreen({ isAdmin }: PlanScreenProps) {
-  const [reply, setReply] = useState<PlanReply | null>(null);
-  const [error, setError] = useState('');
+  // The page has one error line: the plan's load and every operation write it, and each new try clears it.
+  const { data: reply, error, setError, reload } = useLoad(() => api.plan());
   // The key of the operation under way: "setup", "portal" or a plan id.
   const [busy, setBusy] = useState<string | null>(null);
   const [notice, setNotice] = useState(() => returnNotice(billingReturn(window.location.search)));
-  const live = useRef(true);
-
-  const load = useCallback(async () => {
-    setError('');
-    try {
-      const fresh = await api.plan();
-      if (live.current) setReply(fresh);
-    } catch (failure) {
-      if (live.current) setError(errorSentence(failure));
-    }
-  }, []);
 
   useEffect(() => {
-    live.current = true;
     // Back from Stripe: drop the query so that reloading or leaving the page no longer reads it.
     if (billingReturn(window.location.search)) {
       window.history.replaceState(window.history.state, '', `${window.location.pathname}#plan`);
     }
-    void load();
-    return () => {
-      live.current = false;
-    };
-  }, [load]);
+  }, []);
+
+  const check = () => {
+    setError('');
+    return reload();
+  };
 
   const run = async (key: string, work: () => Promise<void>) => {
     setBusy(key);
@@ -49,24 +39,24 @@ export function PlanScreen({ isAdmin }: PlanScreenProps) {
     try {
       await work();
     } catch (failure) {
-      if (live.current) setError(errorSentence(failure));
+      setError(errorSentence(failure));
     } finally {
-      if (live.current) setBusy(null);
+      setBusy(null);
     }
   };
 
   const setUp = () =>
     void run('setup', async () => {
       await api.setUpProduct('quen');
-      if (live.current) setNotice(PLAN_TEXT.setUpDone);
-      await load();
+      setNotice(PLAN_TEXT.setUpDone);
+      await check();
     });
 
   const openPayment = (key: string, request: () => Promise<UrlReply>) =>
     void run(key, async () => {
       const { url } = await request();
       const stayed = await openPaymentPage(url);
-      if (stayed && live.current) setNotice(PLAN_TEXT.stripeOpened);
+      if (stayed) setNotice(PLAN_TEXT.stripeOpened);
     });
 
   const choose = (option: PlanOption) => openPayment(option.id, () => api.checkout(option.id));
@@ -80,7 +70,7 @@ export function PlanScreen({ isAdmin }: PlanScreenProps) {
           <p className="subline">{PLAN_TEXT.subline}</p>
         </div>
         <div className="title-actions">
-          <button type="button" onClick={() => void load()}>
+          <button type="button" onClick={() => void check()}>
             {PLAN_TEXT.check}
           </button>
           {isAdmin && reply?.manage && (

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { api, errorSentence, type PracticeAnswer } from '../../api';
+import { api, type PracticeAnswer } from '../../api';
+import { useChange } from '../../shared/useChange';
 import { useLoad } from '../../shared/useLoad';
 import { safetyWords } from './safetyWords';
 import './practice.css';
@@ -64,8 +65,7 @@ export function PracticeScreen({ canOperate }: PracticeScreenProps) {
   const [lines, setLines] = useState<PracticeLine[]>([]);
   const [hungUp, setHungUp] = useState(false);
   const [said, setSaid] = useState('');
-  const [awaiting, setAwaiting] = useState(false);
-  const [error, setError] = useState('');
+  const { working: awaiting, error, change } = useChange();
   const newest = useRef<HTMLLIElement>(null);
   const field = useRef<HTMLInputElement>(null);
 
@@ -80,10 +80,8 @@ export function PracticeScreen({ canOperate }: PracticeScreenProps) {
     if (going && !awaiting) field.current?.focus();
   }, [going, awaiting]);
 
-  const ask = async (words: string) => {
-    setAwaiting(true);
-    setError('');
-    try {
+  const ask = (words: string) =>
+    change(async () => {
       const answer = await api.practice(words, business ?? null);
       setFacts(answer.facts);
       setLines((current) => [
@@ -92,12 +90,7 @@ export function PracticeScreen({ canOperate }: PracticeScreenProps) {
         receptionistLine(answer),
       ]);
       setHungUp(answer.ended);
-    } catch (failure) {
-      setError(errorSentence(failure));
-    } finally {
-      setAwaiting(false);
-    }
-  };
+    });
 
   const start = () => {
     setLines([]);

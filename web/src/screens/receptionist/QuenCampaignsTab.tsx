@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { api, type Campaign, type CampaignsReply } from '../../api';
 import { outcomeLabel } from '../../shared/labels';
 import { LoadNote } from '../../shared/LoadNote';
@@ -10,6 +10,10 @@ import { campaignCountLabel } from './quenLabels';
 /** How often running campaigns are read again. */
 export const CAMPAIGN_POLL_MS = 15000;
 
+function anyCalling(reply: CampaignsReply): boolean {
+  return reply.campaigns.some((campaign) => campaign.running);
+}
+
 export interface QuenCampaignsTabProps {
   business: string;
   canOperate: boolean;
@@ -18,27 +22,13 @@ export interface QuenCampaignsTabProps {
 }
 
 export function QuenCampaignsTab({ business, canOperate, onRequested, onSeeCalls }: QuenCampaignsTabProps) {
-  const { data, error, setData } = useLoad(() => api.quenCampaigns(business), `camp:${business}`);
+  // Read again while any campaign is calling; the last answer stays on screen meanwhile.
+  const { data, error, setData } = useLoad(() => api.quenCampaigns(business), `camp:${business}`, {
+    every: CAMPAIGN_POLL_MS,
+    repeatWhile: anyCalling,
+  });
   const { working, error: changeError, change } = useChange();
   const [asked, setAsked] = useState<ReadonlySet<string>>(new Set());
-  const anyRunning = Boolean(data?.campaigns.some((campaign) => campaign.running));
-
-  useEffect(() => {
-    if (!anyRunning) return;
-    let current = true;
-    const timer = window.setInterval(() => {
-      if (document.visibilityState !== 'visible') return;
-      api.quenCampaigns(business).then(
-        (fresh) => current && setData(fresh),
-        // A failed poll is ignored: the next one tries again.
-        () => undefined,
-      );
-    }, CAMPAIGN_POLL_MS);
-    return () => {
-      current = false;
-      window.clearInterval(timer);
-    };
-  }, [anyRunning, business, setData]);
 
   if (!data) return <LoadNote error={error} />;
 
@@ -63,7 +53,7 @@ export function QuenCampaignsTab({ business, canOperate, onRequested, onSeeCalls
       <p className="muted camp-intro">
         Outbound calling lists. Stopping one happens at once. Starting one means your receptionist phones people, so it
         goes to Review for an approver first.
-        {anyRunning && ' Calling campaigns update every 15 seconds.'}
+        {anyCalling(data) && ' Calling campaigns update every 15 seconds.'}
       </p>
       {changeError && (
         <p className="error small" role="alert">

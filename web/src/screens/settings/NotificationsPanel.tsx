@@ -1,6 +1,7 @@
 import { useEffect, useState, type ReactNode } from 'react';
-import { api, errorSentence, type PushKind, type PushSubscriptionBody } from '../../api';
+import { api, type PushKind, type PushSubscriptionBody } from '../../api';
 import { isDesktopShell } from '../../auth/shell';
+import { useChange } from '../../shared/useChange';
 import { useLoad } from '../../shared/useLoad';
 import {
   browserPush,
@@ -38,9 +39,8 @@ export function NotificationsPanel({ push = browserPush }: NotificationsPanelPro
   const { data: state } = useLoad(() => api.push());
   const [subscription, setSubscription] = useState<PushSubscriptionLike | null>(null);
   const [kinds, setKinds] = useState<PushKind[]>(ALL_KINDS);
-  const [working, setWorking] = useState(false);
+  const { working, error, change } = useChange();
   const [done, setDone] = useState('');
-  const [error, setError] = useState('');
   const inShell = isDesktopShell();
   const usable = !inShell && push.supported();
 
@@ -55,17 +55,9 @@ export function NotificationsPanel({ push = browserPush }: NotificationsPanelPro
 
   if (!state?.available) return null;
 
-  const run = async (action: () => Promise<string>) => {
-    setWorking(true);
+  const run = (action: () => Promise<string>) => {
     setDone('');
-    setError('');
-    try {
-      setDone(await action());
-    } catch (failure) {
-      setError(errorSentence(failure));
-    } finally {
-      setWorking(false);
-    }
+    return change(async () => setDone(await action()));
   };
 
   const turnOn = () =>
