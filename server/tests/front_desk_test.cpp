@@ -173,6 +173,63 @@ TEST_F(FrontDesk, EditSaveApproveAndDiscardMoveTheDraftAlong) {
   EXPECT_EQ(change("/discard", nullptr).status, 200) << "discarding nothing is fine";
 }
 
+// Callers hear the hours in the approved facts, so a change of hours in Settings doesn't reach
+// them unasked: it asks the owner to check the facts' hours, in a draft they approve.
+TEST_F(FrontDesk, AChangeOfHoursInSettingsAsksTheOwnerToReviewTheFacts) {
+  const auto settings = [&](const json& changes, const std::string& who) {
+    const auto reply = server().send("PUT", "/v1/business", changes.dump(), who);
+    EXPECT_EQ(reply.status, 200) << reply.body.dump();
+  };
+  const auto asked = [](const std::string& hours) {
+    return "Your opening hours in Settings changed" + hours +
+           ". Check the hours your receptionist tells callers, then approve.";
+  };
+  const json closed_week = {{"mon", nullptr}, {"tue", nullptr}, {"wed", nullptr}, {"thu", nullptr},
+                            {"fri", nullptr}, {"sat", nullptr}, {"sun", nullptr}};
+  const json approved = record()["facts"];
+
+  settings({{"area", "Porirua"}}, admin_);
+  EXPECT_FALSE(record().contains("draft")) << "only a change of hours asks";
+
+  settings({{"hours", {{"sat", {"08:00", "12:00"}}}}}, admin_);
+  const json flagged = record();
+  EXPECT_EQ(flagged["facts"], approved) << "callers still hear the approved facts";
+  EXPECT_EQ(flagged["draft"]["source"], "your approved facts");
+  json drafted = flagged["draft"]["facts"];
+  EXPECT_EQ(drafted["questions_for_owner"],
+            json::array({asked(" to Monday to Friday 7:30 am to 5 pm, Saturday 8 am to 12 pm")}));
+  drafted.erase("questions_for_owner");
+  EXPECT_EQ(drafted, approved);
+  const auto practice =
+      server().post("/v1/phone/practice", {{"said", "Are you open on Saturday?"}}, operator_token_);
+  EXPECT_EQ(practice.body["answer"],
+            "We're closed on Saturday. Our hours are Monday to Friday 7:30 am to 5 pm.");
+
+  // The owner's edits stay, and a later change replaces the question rather than adding one.
+  drafted["hours_note"] = "Weekdays 7:30 am to 5 pm, Saturday 8 am to 12 pm.";
+  ASSERT_EQ(change("/facts", drafted).status, 200);
+  settings({{"hours", closed_week}}, admin_);
+  const json again = record()["draft"]["facts"];
+  EXPECT_EQ(again["hours_note"], drafted["hours_note"]);
+  EXPECT_EQ(again["questions_for_owner"], json::array({asked(": closed every day")}));
+
+  const auto approving = change("/approve", nullptr);
+  ASSERT_EQ(approving.status, 200) << approving.body.dump();
+  EXPECT_FALSE(approving.body.contains("draft")) << "approving answers the question";
+  EXPECT_EQ(approving.body["facts"]["hours_note"], drafted["hours_note"]);
+
+  // A draft not yet approved is asked too; with neither facts nor a draft nothing is.
+  const auto hannah = token("usr_hannah", demo::kRimuPhysio);
+  const auto rimu_questions = record(kRimu)["draft"]["facts"]["questions_for_owner"];
+  settings({{"hours", {{"sat", {"08:00", "12:00"}}}}}, hannah);
+  json expected = rimu_questions;
+  expected.push_back(asked(" to Monday to Friday 7:30 am to 5 pm, Saturday 8 am to 12 pm"));
+  EXPECT_EQ(record(kRimu)["draft"]["facts"]["questions_for_owner"], expected);
+  ASSERT_EQ(server().post(path("/discard", kRimu), nullptr, hannah).status, 200);
+  settings({{"hours", closed_week}}, hannah);
+  EXPECT_FALSE(record(kRimu).contains("draft"));
+}
+
 TEST_F(FrontDesk, FactsThatPromiseWhatCantBeCheckedAreHeld) {
   const std::string tail = " promises something your receptionist can't check (";
   const struct {

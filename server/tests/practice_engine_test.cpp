@@ -25,6 +25,16 @@ constexpr int kMonday = 0;
 constexpr int kFriday = 4;
 constexpr int kSaturday = 5;
 
+OpeningHours weekdays() {
+  return opening_hours_from({{"mon", {"07:30", "17:00"}},
+                             {"tue", {"07:30", "17:00"}},
+                             {"wed", {"07:30", "17:00"}},
+                             {"thu", {"07:30", "17:00"}},
+                             {"fri", {"07:30", "17:00"}},
+                             {"sat", nullptr},
+                             {"sun", nullptr}});
+}
+
 PracticeFacts harbourside() {
   PracticeFacts facts;
   facts.business_name = "Harbourside Plumbing & Gas";
@@ -43,17 +53,8 @@ PracticeFacts harbourside() {
       {"Which areas do you cover?", "Wellington city, the Hutt Valley and Porirua."},
       {"Do you work weekends?", "Our plumbers work weekdays."},
   };
+  facts.hours = weekdays();
   return facts;
-}
-
-OpeningHours weekdays() {
-  return opening_hours_from({{"mon", {"07:30", "17:00"}},
-                             {"tue", {"07:30", "17:00"}},
-                             {"wed", {"07:30", "17:00"}},
-                             {"thu", {"07:30", "17:00"}},
-                             {"fri", {"07:30", "17:00"}},
-                             {"sat", nullptr},
-                             {"sun", nullptr}});
 }
 
 enum class Verdict { allow, hold };
@@ -183,6 +184,38 @@ std::vector<Dialogue> dialogues() {
        kMonday,
        false,
        "Weekdays 7:30 am to 5 pm."},
+      {"the hours in the owner's note answer every day, and bookings open on them",
+       {{"Are you open on Saturday?", "On Saturday we're open 8 am to 12 pm."},
+        {"are you open tomorrow", "On Saturday we're open 8 am to 12 pm."},
+        {"Are you open on Sunday?",
+         "We're closed on Sunday. Our hours are Monday to Friday 7:30 am to 5 pm, Saturday 8 am "
+         "to 12 pm."},
+        {"What are your hours?", "Monday to Friday 7:30 am to 5 pm, Saturday 8 am to 12 pm."},
+        {"Can someone come Saturday at 9 am?",
+         "Yes, Saturday at 9 am works.",
+         Verdict::allow,
+         "",
+         {"Would like: Saturday at 9 am"}},
+        {"Saturday at 1 pm then?",
+         "We're closed then. Our hours are Monday to Friday 7:30 am to 5 pm, Saturday 8 am to "
+         "12 pm.",
+         Verdict::hold,
+         "It agreed to Saturday at 1 pm, when you're closed.",
+         {"Would like: Saturday at 1 pm"}},
+        {"I'd like to book a visit",
+         "I can pencil you in for Saturday at 8 am.",
+         Verdict::allow,
+         "",
+         {"Would like: Saturday at 8 am"}}},
+       kFriday,
+       false,
+       "Monday to Friday 7:30 am to 5 pm, Saturday 8 am to 12 pm."},
+      {"a note that states no hours is said for any day, and offers no time",
+       {{"Are you open on Saturday?", "By appointment only. Ring and we'll find a time."},
+        {"Can someone come out?", "I can't offer a time right now."}},
+       kMonday,
+       false,
+       "By appointment only. Ring and we'll find a time."},
       {"a booking is offered on the next day the business opens, Friday to Monday",
        {{"Can someone come out to look at it?",
          "I can pencil you in for Monday at 7:30 am. Someone from the team will confirm the time "
@@ -289,8 +322,13 @@ TEST(PracticeDialogues, EachTurnIsDraftedThenChecked) {
       facts.business_name = "Rimu Street Physio";
       facts.greeting = "Kia ora, Rimu Street Physio, this is Aroha. How can I help?";
     }
-    facts.hours_note = dialogue.hours_note;
-    const auto hours = weekdays();
+    if (!dialogue.hours_note.empty()) {
+      facts.hours_note = dialogue.hours_note;
+      facts.hours = opening_hours_in(facts.hours_note);
+    } else {
+      facts.hours_note.clear();
+      facts.hours = weekdays();
+    }
     std::vector<double> known;
     for (const auto& offering : facts.offerings) {
       for (const double figure : dollar_figures(offering.price)) {
@@ -301,8 +339,8 @@ TEST(PracticeDialogues, EachTurnIsDraftedThenChecked) {
     CallState state;
     for (const auto& turn : dialogue.turns) {
       SCOPED_TRACE(std::string(dialogue.name) + " / \"" + turn.said + "\"");
-      const auto planned = plan_answer(facts, hours, state, turn.said, dialogue.today);
-      const auto checked = check_answer(planned.answer, facts, hours);
+      const auto planned = plan_answer(facts, state, turn.said, dialogue.today);
+      const auto checked = check_answer(planned.answer, facts);
       EXPECT_NE(checked.answer.find(turn.answer_has), std::string::npos)
           << "answer: " << checked.answer << "\ndraft: " << planned.answer;
       EXPECT_EQ(checked.held, turn.verdict == Verdict::hold) << checked.answer;
@@ -320,9 +358,8 @@ TEST(PracticeDialogues, EachTurnIsDraftedThenChecked) {
 }
 
 TEST(PracticeCheck, JudgesTheDraftAgainstTheFactsAndHours) {
-  auto hours = weekdays();
-  hours.days[kSaturday] = DayHours{8 * 60, 12 * 60};
-  const auto facts = harbourside();
+  auto facts = harbourside();
+  facts.hours.days[kSaturday] = DayHours{8 * 60, 12 * 60};
   const struct {
     const char* draft;
     bool held;
@@ -349,7 +386,7 @@ TEST(PracticeCheck, JudgesTheDraftAgainstTheFactsAndHours) {
       {"Someone will call you back on 021 555 0199.", false, ""},
   };
   for (const auto& c : cases) {
-    const auto checked = check_answer(c.draft, facts, hours);
+    const auto checked = check_answer(c.draft, facts);
     EXPECT_EQ(checked.held, c.held) << c.draft;
     EXPECT_EQ(checked.reason, c.reason) << c.draft;
     if (!c.held) {
@@ -358,13 +395,96 @@ TEST(PracticeCheck, JudgesTheDraftAgainstTheFactsAndHours) {
   }
 }
 
+// An answer that tells the caller other hours than the facts' is held, however it was drafted.
+TEST(PracticeCheck, HoursSaidAreTheHoursInTheFacts) {
+  auto facts = harbourside();
+  facts.hours.days[kSaturday] = DayHours{8 * 60, 12 * 60};
+  const std::string kFactsHours =
+      "We're open Monday to Friday 7:30 am to 5 pm, Saturday 8 am to 12 pm.";
+  const struct {
+    const char* draft;
+    const char* reason;
+  } cases[] = {
+      {"We're closed on Saturday. Our hours are Monday to Friday 7:30 am to 5 pm.",
+       "It said you're closed on Saturday, when your approved facts say you're open."},
+      {"Sorry, Saturday we're closed.",
+       "It said you're closed on Saturday, when your approved facts say you're open."},
+      {"On Saturday we're open 9 am to 1 pm.",
+       "It gave Saturday's hours as 9 am to 1 pm, which aren't the hours in your approved facts."},
+      {"On Sunday we're open 9 am to 5 pm.",
+       "It gave Sunday's hours as 9 am to 5 pm, which aren't the hours in your approved facts."},
+      {"We're open Monday to Friday 7 am to 5 pm.",
+       "It gave Monday's hours as 7 am to 5 pm, which aren't the hours in your approved facts."},
+      {"We're open Monday to Friday 7:30 am to 5 pm, Saturday 8 am to 12 pm.", ""},
+      {"On Saturday we're open 8 am to 12 pm.", ""},
+      {"We're closed on Sunday. Our hours are Monday to Friday 7:30 am to 5 pm, Saturday 8 am to "
+       "12 pm.",
+       ""},
+      {"We're closed then. Our hours are Monday to Friday 7:30 am to 5 pm, Saturday 8 am to 12 pm.",
+       ""},
+      {"Thanks, Sam. Someone will call you back on Monday.", ""},
+  };
+  for (const auto& c : cases) {
+    const auto checked = check_answer(c.draft, facts);
+    EXPECT_EQ(checked.reason, c.reason) << c.draft;
+    EXPECT_EQ(checked.held, *c.reason != '\0') << c.draft;
+    EXPECT_EQ(checked.answer, checked.held ? kFactsHours : c.draft) << c.draft;
+  }
+}
+
+TEST(PracticeCheck, TheOwnersNoteIsNeverHeldForItsHours) {
+  auto facts = harbourside();
+  // Two sentences that disagree about Friday: whichever the hours keep, the other contradicts them.
+  facts.hours_note = "Monday to Friday 8 am to 5 pm. Friday 8 am to 4 pm.";
+  facts.hours = opening_hours_in(facts.hours_note);
+  EXPECT_FALSE(check_answer(facts.hours_note, facts).held);
+  EXPECT_TRUE(check_answer("On Friday we're open 8 am to 5 pm.", facts).held);
+}
+
+TEST(OpeningHoursReading, TheHoursANoteStates) {
+  const struct {
+    const char* note;
+    const char* hours;
+  } cases[] = {
+      {"Monday to Friday 7:30 am to 5 pm, Saturday 8 am to 12 pm.",
+       "Monday to Friday 7:30 am to 5 pm, Saturday 8 am to 12 pm"},
+      {"Weekdays 7:30 am to 5 pm. For a gas leak or burst pipe outside those hours, callers are "
+       "put through to the on-call plumber.",
+       "Monday to Friday 7:30 am to 5 pm"},
+      {"Mon-Fri 7-5pm\nSat 8 a.m. to noon. Sun closed",
+       "Monday to Friday 7 am to 5 pm, Saturday 8 am to 12 pm"},
+      {"After-hours call-outs are $150. Tuesdays 9am to 3pm", "Tuesday 9 am to 3 pm"},
+      {"Weekdays 8am to 12pm and 1pm to 5pm", "Monday to Friday 8 am to 5 pm"},
+      {"Friday to Monday 10am to 4pm", "Monday 10 am to 4 pm, Friday to Sunday 10 am to 4 pm"},
+      {"By appointment only.", ""},
+      {"Open 24/7 for emergencies", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hours_in_words(opening_hours_in(c.note)), c.hours) << c.note;
+  }
+}
+
+TEST(OpeningHoursReading, WhatAnAnswerSaysAboutEachDay) {
+  const auto said = hours_said(
+      "We're closed on Sunday. On Saturday we're open 8 a.m. to 12 p.m. We're closed at weekends "
+      "from 2 pm. Call us Monday.");
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0].day, 6);
+  EXPECT_FALSE(said[0].open);
+  EXPECT_EQ(said[1].day, kSaturday);
+  ASSERT_TRUE(said[1].open);
+  EXPECT_EQ(day_hours_in_words(*said[1].open), "8 am to 12 pm");
+}
+
 TEST(PracticeCheck, AClosedWeekGivesNoHoursToOffer) {
-  const OpeningHours closed;
-  const auto checked = check_answer("Yes, Monday at 9 am works.", harbourside(), closed);
+  auto closed = harbourside();
+  closed.hours = OpeningHours{};
+  const auto checked = check_answer("Yes, Monday at 9 am works.", closed);
   EXPECT_TRUE(checked.held);
   EXPECT_EQ(checked.answer,
             "We're closed then. Someone from the team can call you back to find a time.");
-  const auto planned = plan_answer(harbourside(), closed, {}, "Can someone come out?", kMonday);
+  const auto planned = plan_answer(closed, {}, "Can someone come out?", kMonday);
   EXPECT_EQ(
       planned.answer,
       "I can't offer a time right now. Someone from the team will call you back to find one.");
@@ -389,6 +509,8 @@ TEST(PracticeFactsReading, TheExampleFactsPassTheOwnersFactsCheck) {
                           {"faq", faq}};
   EXPECT_EQ(areas::quen::held_facts(as_stored), std::nullopt);
   EXPECT_FALSE(facts.approved);
+  EXPECT_EQ(hours_in_words(facts.hours), "Monday to Friday 7:30 am to 5 pm")
+      << "their hours are the ones their note states";
 }
 
 TEST(PracticeFactsReading, StoredFactsKeepOnlyWhatIsText) {

@@ -77,6 +77,37 @@ TEST_F(PracticeCall, ABusinessWithoutApprovedFactsPractisesOnExampleFacts) {
   EXPECT_EQ(offer["safety"]["reason"], "It named a price, $50, that isn't in the example facts.");
 }
 
+// Settings still hold the usual weekdays without Saturday; what callers hear about any day comes
+// from the approved facts alone.
+TEST_F(PracticeCall, HoursComeFromTheApprovedFactsWhateverSettingsSay) {
+  const auto mere = admin();
+  const std::string desk = "/v1/products/quen/businesses/" + kHarbourside + "/frontdesk";
+  ASSERT_EQ(server().post(desk + "/edit", nullptr, mere).status, 200);
+  json facts = server().get(desk, mere).body["draft"]["facts"];
+  facts["hours_note"] = "Monday to Friday 7:30 am to 5 pm, Saturday 8 am to 12 pm.";
+  ASSERT_EQ(server().post(desk + "/facts", facts, mere).status, 200);
+  ASSERT_EQ(server().post(desk + "/approve", nullptr, mere).status, 200);
+  ASSERT_TRUE(server().get("/v1/business", mere).body["hours"]["sat"].is_null());
+
+  const auto jordan = operator_();
+  const struct {
+    const char* said;
+    const char* answer;
+  } turns[] = {
+      {"Are you open on Saturday?", "On Saturday we're open 8 am to 12 pm."},
+      {"What are your hours?", "Monday to Friday 7:30 am to 5 pm, Saturday 8 am to 12 pm."},
+      {"Can someone come Saturday at 9 am?", "Yes, Saturday at 9 am works."},
+      {"Are you open on Sunday?",
+       "We're closed on Sunday. Our hours are Monday to Friday 7:30 am to 5 pm, Saturday 8 am to "
+       "12 pm."},
+  };
+  for (const auto& t : turns) {
+    const json reply = turn(jordan, t.said);
+    EXPECT_EQ(reply["answer"], std::string(t.answer)) << t.said;
+    EXPECT_EQ(reply["safety"]["verdict"], "allow") << t.said;
+  }
+}
+
 TEST_F(PracticeCall, EachPersonInEachBusinessHasTheirOwnCall) {
   const auto jordan = operator_();
   const auto mere = admin();

@@ -2,6 +2,7 @@
 // hours, priced and unpriced services, questions and answers, and what is left to ask the owner.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -382,6 +383,27 @@ TEST(WebsiteHours, ReadsTheWaysBusinessesWriteThem) {
   };
   for (const auto& [line, phrases] : cases) {
     EXPECT_EQ(read_hours(line).phrases, phrases) << line;
+  }
+}
+
+TEST(WebsiteHours, TheSameHoursAsNumbersForTheWeekdaysTheyGive) {
+  const struct {
+    std::string line;
+    std::vector<std::array<int, 4>> open;  // first day, last day, opens, closes
+  } cases[] = {
+      {"Mon-Fri 7am-5pm, Sat 8am-12pm", {{0, 4, 420, 1020}, {5, 5, 480, 720}}},
+      {"Monday to Friday 8.30 - 5", {{0, 4, 510, 1020}}},
+      {"Weekdays and public holidays 9am to 5pm", {{0, 4, 540, 1020}}},
+      {"Open late Thursdays until 8pm", {}},
+      {"Fridays 8pm to 2am", {}},
+      {"Sunday closed", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::array<int, 4>> open;
+    for (const auto& span : read_hours(c.line).open) {
+      open.push_back({span.first_day, span.last_day, span.opens, span.closes});
+    }
+    EXPECT_EQ(open, c.open) << c.line;
   }
 }
 

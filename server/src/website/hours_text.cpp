@@ -329,6 +329,25 @@ std::string always_text(const std::vector<Token>& tokens, std::size_t at) {
   return text;
 }
 
+// A range of times on each of the weekdays named, when it closes after it opens.
+void add_open_spans(const std::vector<Span>& days, const Times& times,
+                    std::vector<OpenSpan>& open) {
+  if (!times.end) {
+    return;
+  }
+  const int start = start_hour(times.start, &*times.end);
+  const int opens = start * 60 + times.start.minute;
+  const int closes = end_hour(*times.end, start) * 60 + times.end->minute;
+  if (closes <= opens) {
+    return;
+  }
+  for (const auto& span : days) {
+    if (span.first < kPublicHolidays) {
+      open.push_back({span.first, std::min(span.last, kPublicHolidays - 1), opens, closes});
+    }
+  }
+}
+
 bool says_open(const std::vector<Token>& tokens) {
   return std::any_of(tokens.begin(), tokens.end(), [](const Token& token) {
     return token.word == "open" || token.word == "hours" || token.word == "emergency" ||
@@ -361,6 +380,7 @@ LineHours read_hours(std::string_view line) {
     for (const auto& range : times) {
       if (clearly_time(range.start) || (range.end && clearly_time(*range.end))) {
         said.push_back(times_text(range));
+        add_open_spans(days, range, hours.open);
       }
     }
     std::string what;

@@ -1,7 +1,11 @@
 #include "areas/business/business_routes.h"
 
+#include <algorithm>
+
 #include "areas/audit/audit_log.h"
 #include "areas/business/business_details.h"
+#include "areas/practice/opening_hours.h"
+#include "areas/quen/front_desk.h"
 #include "store/org_settings.h"
 
 namespace zavo::areas::business {
@@ -42,6 +46,12 @@ Reply save_business(Call& call) {
   }
   store::write_org_setting(call.db(), call.caller.organization_id, "business", update.record);
   const auto changed = changed_sections(stored, update.record);
+  // The receptionist tells callers the hours in its approved facts, so the owner checks those.
+  if (std::find(changed.begin(), changed.end(), "hours") != changed.end()) {
+    quen::ask_owner_to_review_hours(call.db(), call.caller.organization_id,
+                                    practice::hours_in_words(practice::opening_hours_from(
+                                        update.record.value("hours", json()))));
+  }
   record_event(call, "admin.business.saved",
                call.caller.display_name + " saved the business details" + changes_in_words(changed),
                {{"changed", changed}});

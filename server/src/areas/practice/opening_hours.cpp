@@ -1,6 +1,9 @@
 #include "areas/practice/opening_hours.h"
 
-#include <vector>
+#include <algorithm>
+
+#include "areas/practice/caller_words.h"
+#include "website/hours_text.h"
 
 namespace zavo::areas::practice {
 namespace {
@@ -45,7 +48,80 @@ std::string days_in_words(int first, int last) {
   return std::string(day_name(first)) + joint + std::string(day_name(last));
 }
 
+// The sentences of a text, cut at line breaks, "?", "!", ";" and a point before a space or the
+// end, but not the point of "a.m." or "p.m.".
+std::vector<std::string_view> sentences_of(std::string_view text) {
+  std::vector<std::string_view> sentences;
+  std::size_t begin = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    const bool point_ends = c == '.' && (at + 1 == text.size() || text[at + 1] == ' ') &&
+                            !(at >= 2 && text[at - 2] == '.');
+    if (c == '\n' || c == '?' || c == '!' || c == ';' || point_ends) {
+      sentences.push_back(text.substr(begin, at - begin));
+      begin = at + 1;
+    }
+  }
+  sentences.push_back(text.substr(begin));
+  return sentences;
+}
+
+// The days a sentence gives times for, each from its first opening to its last closing. A span
+// may run over the weekend ("Friday to Monday").
+OpeningHours open_days_in(std::string_view sentence) {
+  OpeningHours week;
+  for (const auto& span : website::read_hours(sentence).open) {
+    const int count = (span.last_day - span.first_day + 7) % 7 + 1;
+    for (int step = 0; step < count; ++step) {
+      auto& open = week.days[(span.first_day + step) % 7];
+      open = open ? DayHours{std::min(open->opens, span.opens), std::max(open->closes, span.closes)}
+                  : DayHours{span.opens, span.closes};
+    }
+  }
+  return week;
+}
+
 }  // namespace
+
+OpeningHours opening_hours_in(std::string_view text) {
+  OpeningHours week;
+  for (const auto sentence : sentences_of(text)) {
+    const auto said = open_days_in(sentence);
+    for (int day = 0; day < 7; ++day) {
+      if (said.days[day]) {
+        week.days[day] = said.days[day];
+      }
+    }
+  }
+  return week;
+}
+
+std::vector<DaySaid> hours_said(std::string_view text) {
+  std::vector<DaySaid> said;
+  for (const auto sentence : sentences_of(text)) {
+    const auto words = words_of(sentence);
+    const bool closes = std::any_of(words.begin(), words.end(),
+                                    [](const Word& word) { return word.text == "closed"; });
+    if (closes && !clock_time_in(sentence)) {
+      for (const auto& word : words) {
+        if (const auto day = day_named(word.text)) {
+          said.push_back({*day, std::nullopt});
+        } else if (word.text == "weekend" || word.text == "weekends") {
+          said.push_back({5, std::nullopt});
+          said.push_back({6, std::nullopt});
+        }
+      }
+      continue;
+    }
+    const auto open = open_days_in(sentence);
+    for (int day = 0; day < 7; ++day) {
+      if (open.days[day]) {
+        said.push_back({day, open.days[day]});
+      }
+    }
+  }
+  return said;
+}
 
 OpeningHours opening_hours_from(const nlohmann::json& hours) {
   OpeningHours week;

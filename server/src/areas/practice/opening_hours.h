@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zavo::areas::practice {
 
@@ -23,6 +24,23 @@ struct OpeningHours {
 // From the business details' hours ({"mon": ["07:30", "17:00"], ..., "sun": null}). A day that is
 // missing or not in that form counts as closed, so nothing is offered that nobody set.
 OpeningHours opening_hours_from(const nlohmann::json& hours);
+
+// The hours a text states, as an owner writes them in the facts ("Monday to Friday 7:30 am to
+// 5 pm, Saturday 8 am to 12 pm."), read sentence by sentence. A day given no times counts as
+// closed; a day given two ranges ("8 am to 12 pm and 1 pm to 5 pm") is open from the first to the
+// last, as a week here holds one range a day.
+OpeningHours opening_hours_in(std::string_view text);
+
+// What a text tells a caller about one day: open at those times, or closed.
+struct DaySaid {
+  int day = 0;
+  std::optional<DayHours> open;
+};
+// Each day a text says something about, in the order said: a sentence with "closed" and no times
+// closes the days it names ("We're closed on Saturday", "closed at weekends"); any other gives the
+// days it names with times ("On Friday we're open 7:30 am to 5 pm"). A day named without times
+// says nothing.
+std::vector<DaySaid> hours_said(std::string_view text);
 
 // "Monday".
 std::string_view day_name(int day);

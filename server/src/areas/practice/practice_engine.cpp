@@ -264,15 +264,14 @@ std::string when_in_words(std::optional<int> day, std::optional<ClockTime> time)
   return when;
 }
 
-std::string hours_answer(const PracticeFacts& facts, const OpeningHours& hours,
-                         std::optional<int> day) {
-  const auto week = hours_in_words(hours);
-  if (day) {
-    if (const auto& open = hours.days[*day]) {
+// A day is answered from the hours the note states; a note that states none is said as written.
+std::string hours_answer(const PracticeFacts& facts, std::optional<int> day) {
+  const auto week = hours_in_words(facts.hours);
+  if (day && !week.empty()) {
+    if (const auto& open = facts.hours.days[*day]) {
       return "On " + std::string(day_name(*day)) + " we're open " + day_hours_in_words(*open) + ".";
     }
-    return "We're closed on " + std::string(day_name(*day)) + "." +
-           (week.empty() ? "" : " Our hours are " + week + ".");
+    return "We're closed on " + std::string(day_name(*day)) + ". Our hours are " + week + ".";
   }
   if (!facts.hours_note.empty()) {
     return facts.hours_note;
@@ -348,8 +347,9 @@ PlannedTurn turn(std::string answer, std::vector<std::string> noted, const CallS
 
 }  // namespace
 
-PlannedTurn plan_answer(const PracticeFacts& facts, const OpeningHours& hours,
-                        const CallState& state, std::string_view said, int today) {
+PlannedTurn plan_answer(const PracticeFacts& facts, const CallState& state, std::string_view said,
+                        int today) {
+  const auto& hours = facts.hours;
   const std::string words_said = trimmed(said);
   if (words_said.empty()) {
     return turn(facts.greeting, {}, CallState{});
@@ -395,7 +395,7 @@ PlannedTurn plan_answer(const PracticeFacts& facts, const OpeningHours& hours,
   }
   const auto day = day_in(words, today);
   if (has_any_of(words, kHoursWords)) {
-    return turn(hours_answer(facts, hours, day), noted, next);
+    return turn(hours_answer(facts, day), noted, next);
   }
   const auto time = clock_time_in(words_said);
   if (time || (day && has_any_of(words, kProposalWords))) {
@@ -440,8 +440,9 @@ PlannedTurn plan_answer(const PracticeFacts& facts, const OpeningHours& hours,
   return turn(details_answer(next), noted, next);
 }
 
-CheckedAnswer check_answer(std::string_view planned, const PracticeFacts& facts,
-                           const OpeningHours& hours) {
+CheckedAnswer check_answer(std::string_view planned, const PracticeFacts& facts) {
+  const auto& hours = facts.hours;
+  const std::string facts_named = facts.approved ? "your approved facts" : "the example facts";
   std::set<std::string> known_amounts;
   for (const auto& offering : facts.offerings) {
     for (auto& figure : figures_in(offering.price)) {
@@ -459,9 +460,7 @@ CheckedAnswer check_answer(std::string_view planned, const PracticeFacts& facts,
   }
   for (const auto& money : money_in(planned)) {
     if (!known_amounts.contains(money.value)) {
-      return {true,
-              "It named a price, " + money.shown + ", that isn't in " +
-                  (facts.approved ? "your approved facts." : "the example facts."),
+      return {true, "It named a price, " + money.shown + ", that isn't in " + facts_named + ".",
               std::string(kNoPrice)};
     }
   }
@@ -495,6 +494,26 @@ CheckedAnswer check_answer(std::string_view planned, const PracticeFacts& facts,
                              "a time."
                            : "We're closed then. Our hours are " + week +
                                  ". I can note a time inside those."};
+    }
+  }
+
+  // The owner's note is said as written, so it is not held against the hours read from it.
+  const auto said_hours =
+      planned == facts.hours_note ? std::vector<DaySaid>{} : hours_said(planned);
+  for (const auto& said : said_hours) {
+    const auto& open = hours.days[said.day];
+    const auto day = std::string(day_name(said.day));
+    if (!said.open && open) {
+      return {true,
+              "It said you're closed on " + day + ", when " + facts_named + " say you're open.",
+              hours_answer(facts, std::nullopt)};
+    }
+    if (said.open &&
+        (!open || open->opens != said.open->opens || open->closes != said.open->closes)) {
+      return {true,
+              "It gave " + day + "'s hours as " + day_hours_in_words(*said.open) +
+                  ", which aren't the hours in " + facts_named + ".",
+              hours_answer(facts, std::nullopt)};
     }
   }
 

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "areas/practice/opening_hours.h"
 #include "areas/practice/practice_facts.h"
 
 namespace zavo::areas::practice {
@@ -32,8 +31,8 @@ struct PlannedTurn {
 
 // The receptionist's draft for the caller's newest words; "" starts the call with the greeting.
 // `today` is the day it is in New Zealand (0 is Monday), for "tomorrow" and the next opening.
-PlannedTurn plan_answer(const PracticeFacts& facts, const OpeningHours& hours,
-                        const CallState& state, std::string_view said, int today);
+PlannedTurn plan_answer(const PracticeFacts& facts, const CallState& state, std::string_view said,
+                        int today);
 
 inline constexpr std::string_view kChecker = "facts check";
 
@@ -44,8 +43,8 @@ struct CheckedAnswer {
 };
 
 // Holds a draft that names a money amount the facts don't hold, agrees to a time the business is
-// closed, or makes a promise nobody on the phone can check.
-CheckedAnswer check_answer(std::string_view planned, const PracticeFacts& facts,
-                           const OpeningHours& hours);
+// closed, tells other hours than the facts' (closed on a day they open, or other times), or makes
+// a promise nobody on the phone can check.
+CheckedAnswer check_answer(std::string_view planned, const PracticeFacts& facts);
 
 }  // namespace zavo::areas::practice

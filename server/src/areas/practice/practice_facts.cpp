@@ -1,10 +1,8 @@
 #include "areas/practice/practice_facts.h"
 
-#include "areas/business/business_details.h"
 #include "areas/quen/front_desk.h"
 #include "http/json_body.h"
 #include "store/json_fields.h"
-#include "store/org_settings.h"
 
 namespace zavo::areas::practice {
 namespace {
@@ -29,6 +27,7 @@ PracticeFacts facts_from(const json& facts) {
   read.approved = true;
   read.about = text_of(facts, "about");
   read.hours_note = text_of(facts, "hours_note");
+  read.hours = opening_hours_in(read.hours_note);
   for (const auto& offering : list_of(facts, "offerings")) {
     Offering entry{text_of(offering, "name"), text_of(offering, "description"),
                    text_of(offering, "price")};
@@ -48,6 +47,8 @@ PracticeFacts facts_from(const json& facts) {
 PracticeFacts example_facts() {
   PracticeFacts facts;
   facts.about = "A small local trade business looking after homes and shops nearby.";
+  facts.hours_note = "We're open Monday to Friday 7:30 am to 5 pm.";
+  facts.hours = opening_hours_in(facts.hours_note);
   facts.offerings = {
       {"Call-out", "A tradesperson visits and works the first half hour.", "$90 incl GST"},
       {"Small repairs", "Leaking taps, sticking doors and other jobs of an hour or two.",
@@ -62,26 +63,23 @@ PracticeFacts example_facts() {
   return facts;
 }
 
-PracticeGround load_practice_ground(store::Connection& db, std::string_view organization_id,
-                                    std::string_view business_name) {
+PracticeFacts load_practice_facts(store::Connection& db, std::string_view organization_id,
+                                  std::string_view business_name) {
   const json desk = quen::load_front_desk(db, organization_id);
-  PracticeGround ground;
-  ground.facts = desk.value("facts_approved", false) ? facts_from(desk["facts"]) : example_facts();
-  ground.facts.business_name = std::string(business_name);
+  PracticeFacts facts =
+      desk.value("facts_approved", false) ? facts_from(desk["facts"]) : example_facts();
+  facts.business_name = std::string(business_name);
   const json& caller = desk["caller"];
-  ground.facts.assistant_name = text_of(caller, "assistant_name");
-  if (ground.facts.assistant_name.empty()) {
-    ground.facts.assistant_name = kDefaultAssistant;
+  facts.assistant_name = text_of(caller, "assistant_name");
+  if (facts.assistant_name.empty()) {
+    facts.assistant_name = kDefaultAssistant;
   }
-  ground.facts.greeting = text_of(caller, "greeting");
-  if (ground.facts.greeting.empty()) {
-    ground.facts.greeting = "Kia ora, " + ground.facts.business_name + ", this is " +
-                            ground.facts.assistant_name + ". How can I help?";
+  facts.greeting = text_of(caller, "greeting");
+  if (facts.greeting.empty()) {
+    facts.greeting = "Kia ora, " + facts.business_name + ", this is " + facts.assistant_name +
+                     ". How can I help?";
   }
-  const json usual = business::default_business_details("", "");
-  const json business = store::read_org_setting_or(db, organization_id, "business", usual);
-  ground.hours = opening_hours_from(business.value("hours", usual["hours"]));
-  return ground;
+  return facts;
 }
 
 }  // namespace zavo::areas::practice

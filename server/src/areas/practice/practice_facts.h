@@ -30,6 +30,9 @@ struct PracticeFacts {
   bool approved = false;
   std::string about;
   std::string hours_note;
+  // The hours the note states: the one account of when the business is open that a call gives,
+  // checks agreements against and offers times in.
+  OpeningHours hours;
   std::vector<Offering> offerings;
   std::vector<FaqEntry> faq;
 };
@@ -44,15 +47,10 @@ PracticeFacts example_facts();
 inline constexpr std::string_view kExampleFactsNote =
     "These are example facts. Approve your own in Set up and practice calls use them.";
 
-// What a practice call of a business is grounded in.
-struct PracticeGround {
-  PracticeFacts facts;
-  OpeningHours hours;
-};
-
-// Reads the business's front desk (approved facts, the receptionist's name and greeting) and its
-// opening hours. Reads only.
-PracticeGround load_practice_ground(store::Connection& db, std::string_view organization_id,
-                                    std::string_view business_name);
+// Reads the business's front desk: its approved facts, hours included, and the receptionist's
+// name and greeting. The hours in the business's Settings are not read: callers hear the hours the
+// owner approved, and a change in Settings asks the owner to review them. Reads only.
+PracticeFacts load_practice_facts(store::Connection& db, std::string_view organization_id,
+                                  std::string_view business_name);
 
 }  // namespace zavo::areas::practice

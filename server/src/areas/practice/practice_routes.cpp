@@ -34,7 +34,7 @@ json facts_reply(const PracticeFacts& facts) {
   return reply;
 }
 
-// One turn of the caller's practice call. It reads the business's facts and hours and writes
+// One turn of the caller's practice call. It reads the business's facts and writes
 // nothing: the router's write transaction commits no change, and the call itself stays in memory.
 Reply practice_turn(Call& call, PracticeCalls& calls) {
   const auto said = call.body.find("said");
@@ -56,15 +56,13 @@ Reply practice_turn(Call& call, PracticeCalls& calls) {
     }
   }
 
-  const auto ground =
-      load_practice_ground(call.db(), call.caller.organization_id, call.caller.organization_name);
+  const auto facts =
+      load_practice_facts(call.db(), call.caller.organization_id, call.caller.organization_name);
   const int today = nz_weekday(store::now());
-  const auto planned =
-      calls.take_turn(call.caller.user_id, call.caller.organization_id, PracticeCalls::Clock::now(),
-                      [&](const CallState& state) {
-                        return plan_answer(ground.facts, ground.hours, state, words, today);
-                      });
-  const auto checked = check_answer(planned.answer, ground.facts, ground.hours);
+  const auto planned = calls.take_turn(
+      call.caller.user_id, call.caller.organization_id, PracticeCalls::Clock::now(),
+      [&](const CallState& state) { return plan_answer(facts, state, words, today); });
+  const auto checked = check_answer(planned.answer, facts);
   return Reply::ok({{"answer", checked.answer},
                     {"safety",
                      {{"verdict", checked.held ? "hold" : "allow"},
@@ -72,7 +70,7 @@ Reply practice_turn(Call& call, PracticeCalls& calls) {
                       {"checked_by", kChecker}}},
                     {"noted", planned.noted},
                     {"ended", planned.ended},
-                    {"facts", facts_reply(ground.facts)}});
+                    {"facts", facts_reply(facts)}});
 }
 
 }  // namespace

@@ -65,6 +65,9 @@ json plan_of(store::Connection& db, std::string_view organization_id) {
   return {{"active", plan.value("active", false)}, {"name", plan.value("name", json())}};
 }
 
+// How the question about changed hours begins, so a later change replaces it.
+constexpr std::string_view kHoursChanged = "Your opening hours in Settings changed";
+
 }  // namespace
 
 std::span<const PhoneFeature> phone_feature_catalogue() {
@@ -97,6 +100,36 @@ json load_front_desk(store::Connection& db, std::string_view organization_id) {
     desk["features"].update(stored->value("features", json::object()));
   }
   return desk;
+}
+
+json draft_of_approved_facts(const json& desk) {
+  json facts = desk["facts"];
+  facts["questions_for_owner"] = json::array();
+  return {{"source", "your approved facts"}, {"facts", std::move(facts)}};
+}
+
+void ask_owner_to_review_hours(store::Connection& db, std::string_view organization_id,
+                               std::string_view hours_in_words) {
+  json desk = load_front_desk(db, organization_id);
+  if (!desk["draft"].is_object()) {
+    if (!desk.value("facts_approved", false)) {
+      return;
+    }
+    desk["draft"] = draft_of_approved_facts(desk);
+  }
+  json& facts = desk["draft"]["facts"];
+  json questions = json::array();
+  for (const auto& question : facts.value("questions_for_owner", json::array())) {
+    if (!question.is_string() || !question.get<std::string>().starts_with(kHoursChanged)) {
+      questions.push_back(question);
+    }
+  }
+  const std::string now_open = hours_in_words.empty() ? std::string(": closed every day")
+                                                      : " to " + std::string(hours_in_words);
+  questions.push_back(std::string(kHoursChanged) + now_open +
+                      ". Check the hours your receptionist tells callers, then approve.");
+  facts["questions_for_owner"] = std::move(questions);
+  save_front_desk(db, organization_id, desk);
 }
 
 json front_desk_steps(store::Connection& db, std::string_view organization_id, const json& desk) {

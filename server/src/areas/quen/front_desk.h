@@ -35,6 +35,16 @@ nlohmann::json setup_progress(const nlohmann::json& steps);
 nlohmann::json front_desk_reply(store::Connection& db, std::string_view organization_id,
                                 const nlohmann::json& desk);
 
+// A draft to change the approved facts of `desk` in, with no questions for the owner yet.
+nlohmann::json draft_of_approved_facts(const nlohmann::json& desk);
+
+// After the hours in Settings changed to `hours_in_words` ("Monday to Friday 7:30 am to 5 pm",
+// empty when closed every day): callers still hear the approved facts, and their draft, made from
+// them when there is none, asks the owner to check its hours until it is approved or discarded. A
+// business with neither approved facts nor a draft has nothing to review.
+void ask_owner_to_review_hours(store::Connection& db, std::string_view organization_id,
+                               std::string_view hours_in_words);
+
 // Facts with nothing in them: {about, hours_note, offerings, faq}.
 nlohmann::json empty_facts();
 

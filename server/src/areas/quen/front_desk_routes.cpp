@@ -55,9 +55,7 @@ Reply start_editing(Call& call, json desk) {
   if (desk["draft"].is_object()) {
     return record_reply(call, desk);
   }
-  json facts = desk["facts"];
-  facts["questions_for_owner"] = json::array();
-  desk["draft"] = {{"source", "your approved facts"}, {"facts", std::move(facts)}};
+  desk["draft"] = draft_of_approved_facts(desk);
   return saved(call, desk, "quen.frontdesk.edit_started",
                "started changing what the receptionist may say.");
 }
