@@ -65,9 +65,10 @@ TEST_F(PracticeCall, AnOperatorPractisesACallOnTheApprovedFacts) {
 TEST_F(PracticeCall, ABusinessWithoutApprovedFactsPractisesOnExampleFacts) {
   const auto tom = token("usr_tom", demo::kRimuPhysio);
   const json greeting = turn(tom, "", nullptr);
-  EXPECT_EQ(greeting["answer"], "Kia ora, Rimu Street Physio, this is Aroha. How can I help?");
+  // Its receptionist has no name yet, so it answers without one.
+  EXPECT_EQ(greeting["answer"], "Kia ora, Rimu Street Physio. How can I help?");
   EXPECT_EQ(greeting["facts"],
-            (json{{"assistant_name", "Aroha"},
+            (json{{"assistant_name", ""},
                   {"business_name", "Rimu Street Physio"},
                   {"source", "demo"},
                   {"note",

@@ -8,6 +8,7 @@
 
 #include "areas/practice/caller_words.h"
 #include "areas/quen/facts_check.h"
+#include "http/mid_sentence.h"
 
 namespace zavo::areas::practice {
 namespace {
@@ -320,7 +321,10 @@ std::string price_answer(const PracticeFacts& facts, std::string_view said) {
   if (!has_figure(best->price)) {
     return "I don't have a set price for " + best->name + ". Someone will call you back with one.";
   }
-  return best->name + " is " + best->price + ".";
+  // "Blocked drains are from $185", not "Blocked drains is From $185".
+  const std::string_view name = best->name;
+  const bool plural = name.ends_with('s') && !name.ends_with("ss");
+  return best->name + (plural ? " are " : " is ") + http::mid_sentence(best->price) + ".";
 }
 
 // The answer of the question the caller's words share the most with: at least two meaningful
@@ -400,7 +404,7 @@ PlannedTurn plan_answer(const PracticeFacts& facts, const CallState& state, std:
   const auto time = clock_time_in(words_said);
   if (time || (day && has_any_of(words, kProposalWords))) {
     const auto when = when_in_words(day, time);
-    noted.push_back("Would like: " + when);
+    noted.push_back("Time asked for: " + when);
     return turn("Yes, " + when + " works.", noted, next);
   }
   if (has_any_of(words, kPriceWords)) {
@@ -415,7 +419,7 @@ PlannedTurn plan_answer(const PracticeFacts& facts, const CallState& state, std:
           noted, next);
     }
     const auto when = when_in_words(open_day, ClockTime{hours.days[*open_day]->opens});
-    noted.push_back("Would like: " + when);
+    noted.push_back("Time asked for: " + when);
     return turn("I can pencil you in for " + when +
                     ". Someone from the team will confirm the time with you.",
                 noted, next);

@@ -9,8 +9,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kDefaultAssistant = "Aroha";
-
 std::string text_of(const json& object, const char* key) {
   return http::trim(store::text_field(object, key));
 }
@@ -70,14 +68,14 @@ PracticeFacts load_practice_facts(store::Connection& db, std::string_view organi
       desk.value("facts_approved", false) ? facts_from(desk["facts"]) : example_facts();
   facts.business_name = std::string(business_name);
   const json& caller = desk["caller"];
+  // Until the business gives its receptionist a name, it answers without one.
   facts.assistant_name = text_of(caller, "assistant_name");
-  if (facts.assistant_name.empty()) {
-    facts.assistant_name = kDefaultAssistant;
-  }
   facts.greeting = text_of(caller, "greeting");
   if (facts.greeting.empty()) {
-    facts.greeting = "Kia ora, " + facts.business_name + ", this is " + facts.assistant_name +
-                     ". How can I help?";
+    facts.greeting = facts.assistant_name.empty()
+                         ? "Kia ora, " + facts.business_name + ". How can I help?"
+                         : "Kia ora, " + facts.business_name + ", this is " + facts.assistant_name +
+                               ". How can I help?";
   }
   return facts;
 }

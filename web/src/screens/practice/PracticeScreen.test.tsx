@@ -159,6 +159,7 @@ describe('PracticeScreen: a call', () => {
     render(<PracticeScreen canOperate />);
     await startCall(user);
     expect(screen.getByText('Demo facts')).toBeInTheDocument();
+    expect(screen.getByRole('heading', { name: 'Your receptionist, Demo Plumbing' })).toBeInTheDocument();
     expect(within(transcriptLines()[0]).getByText('Receptionist')).toHaveClass('speaker');
   });
 

@@ -136,7 +136,7 @@ export function PracticeScreen({ canOperate }: PracticeScreenProps) {
       )}
       <section className="panel practice" aria-labelledby="practice-h">
         <div className="practice-head">
-          <h2 id="practice-h">{facts ? `${facts.assistant_name}, ${facts.business_name}` : 'Your receptionist'}</h2>
+          <h2 id="practice-h">{facts ? `${facts.assistant_name || 'Your receptionist'}, ${facts.business_name}` : 'Your receptionist'}</h2>
           <span className="badge outline">{facts?.source === 'approved' ? 'Your approved facts' : 'Demo facts'}</span>
         </div>
         {facts?.note && <p className="muted small">{facts.note}</p>}
