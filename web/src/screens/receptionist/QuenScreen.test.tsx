@@ -66,6 +66,30 @@ describe('QuenScreen', () => {
     expect(screen.queryByRole('tablist', { name: 'Your phone' })).toBeNull();
   });
 
+  test.each(['Approve what it may say', 'Give it a name and a voice'])(
+    'the welcome step "%s" opens the set-up tab and moves there',
+    async (step) => {
+      vi.spyOn(api, 'productAccount').mockResolvedValue(ACCOUNT);
+      vi.spyOn(api, 'quenOverview').mockResolvedValue(overview());
+      vi.spyOn(api, 'officeFeatures').mockRejectedValue(new Error('down'));
+      renderScreen({ summary: { total: 0, by_outcome: {}, needs_follow_up: 0, ready_to_draft: 0 } });
+      await screen.findByRole('tablist', { name: 'Your phone' });
+      await userEvent.click(screen.getByRole('button', { name: step }));
+      const setUp = screen.getByRole('tab', { name: 'Set up' });
+      expect(setUp).toHaveAttribute('aria-selected', 'true');
+      expect(setUp).toHaveFocus();
+      expect(screen.getByText('Set-up tab')).toBeInTheDocument();
+    },
+  );
+
+  test('without a linked account, a welcome step leads to linking one', async () => {
+    vi.spyOn(api, 'productAccount').mockResolvedValue({ ...ACCOUNT, linked: false, can_set_up: true });
+    renderScreen({ summary: { total: 0, by_outcome: {}, needs_follow_up: 0, ready_to_draft: 0 } });
+    await screen.findByRole('button', { name: 'Set up receptionist' });
+    await userEvent.click(screen.getByRole('button', { name: 'Give it a name and a voice' }));
+    expect(screen.getByRole('heading', { name: 'Your receptionist account' })).toHaveFocus();
+  });
+
   test('figures: booked share, last-checked note, outcome bars', async () => {
     vi.spyOn(api, 'productAccount').mockResolvedValue(ACCOUNT);
     vi.spyOn(api, 'quenOverview').mockResolvedValue(overview());

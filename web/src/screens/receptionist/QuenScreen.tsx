@@ -6,7 +6,7 @@ import { ConnectionBadge } from './ConnectionBadge';
 import { ProductAccountPanel } from '../../shared/ProductAccountPanel';
 import { StatTile } from './StatTile';
 import { Bars } from './Bars';
-import { QuenWorkspace } from './QuenWorkspace';
+import { QuenWorkspace, SETUP_TAB_ID } from './QuenWorkspace';
 import './receptionist.css';
 
 export interface QuenScreenProps {
@@ -23,6 +23,13 @@ export interface QuenScreenProps {
 export function QuenScreen({ summary, quen, canOperate, isAdmin = false, busy, onImport, onOpenCalls, onRequested }: QuenScreenProps) {
   // Each account change builds the workspace anew, so it finds the new account state.
   const [workspaceRound, setWorkspaceRound] = useState(0);
+  // Each press of a welcome step asks the workspace to open its set-up tab.
+  const [setupAsked, setSetupAsked] = useState(0);
+  const openSetUp = () => {
+    setSetupAsked((n) => n + 1);
+    // Without a linked account there is no workspace yet: linking one comes first.
+    if (!document.getElementById(SETUP_TAB_ID)) focusAccountPanel();
+  };
   const total = summary?.total ?? 0;
   const byOutcome = Object.entries(summary?.by_outcome ?? {});
   return (
@@ -44,8 +51,14 @@ export function QuenScreen({ summary, quen, canOperate, isAdmin = false, busy, o
           </button>
         </div>
       </div>
-      {total === 0 ? <Welcome /> : <Figures summary={summary} total={total} lastSynced={quen?.last_synced_at} />}
-      <QuenWorkspace key={workspaceRound} canOperate={canOperate} isAdmin={isAdmin} onRequested={onRequested} />
+      {total === 0 ? <Welcome onSetUp={openSetUp} /> : <Figures summary={summary} total={total} lastSynced={quen?.last_synced_at} />}
+      <QuenWorkspace
+        key={workspaceRound}
+        canOperate={canOperate}
+        isAdmin={isAdmin}
+        onRequested={onRequested}
+        setupAsked={setupAsked}
+      />
       <div className="grid">
         <section className="panel span-8" aria-labelledby="quen-out-h">
           <div className="panel-head">
@@ -66,17 +79,31 @@ export function QuenScreen({ summary, quen, canOperate, isAdmin = false, busy, o
   );
 }
 
-function Welcome() {
+function focusAccountPanel() {
+  const heading = document.querySelector<HTMLElement>('.account-panel h2');
+  if (!heading) return;
+  heading.tabIndex = -1;
+  heading.scrollIntoView?.({ block: 'start' });
+  heading.focus();
+}
+
+function Welcome({ onSetUp }: { onSetUp: () => void }) {
   return (
     <section className="panel welcome" aria-labelledby="phone-first-h">
       <h2 id="phone-first-h">No calls yet</h2>
       <p>Your receptionist answers when your number is connected. Before that, three quick things make it sound like you:</p>
       <ol>
         <li>
-          <a href="#quen">Approve what it may say</a>: your services, prices and hours.
+          <button type="button" className="link" onClick={onSetUp}>
+            Approve what it may say
+          </button>
+          : your services, prices and hours.
         </li>
         <li>
-          <a href="#quen">Give it a name and a voice</a>.
+          <button type="button" className="link" onClick={onSetUp}>
+            Give it a name and a voice
+          </button>
+          .
         </li>
         <li>
           <a href="#practice">Try a practice call</a>: type what a caller would say. Nothing is dialled.

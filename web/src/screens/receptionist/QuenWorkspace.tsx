@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { api } from '../../api';
 import { TabList } from '../../shared/TabList';
 import { useLoad } from '../../shared/useLoad';
@@ -24,9 +24,14 @@ export interface QuenWorkspaceProps {
   canOperate: boolean;
   isAdmin: boolean;
   onRequested: () => void;
+  /** Counts the requests to open the set-up tab: each new one opens it and moves focus there. */
+  setupAsked?: number;
 }
 
-export function QuenWorkspace({ canOperate, isAdmin, onRequested }: QuenWorkspaceProps) {
+/** The set-up tab's button, where a request to set up lands. */
+export const SETUP_TAB_ID = 'quen-tab-setup';
+
+export function QuenWorkspace({ canOperate, isAdmin, onRequested, setupAsked = 0 }: QuenWorkspaceProps) {
   const { data: businesses } = useLoad(() =>
     api.productAccount('quen').then(
       (account) => (account.linked ? account.businesses : []),
@@ -37,6 +42,13 @@ export function QuenWorkspace({ canOperate, isAdmin, onRequested }: QuenWorkspac
   const [chosen, setBusiness] = useState('');
   const business = chosen || (businesses?.[0]?.id ?? '');
   const [tab, setTab] = useState<QuenTab>('overview');
+  useEffect(() => {
+    if (setupAsked === 0) return;
+    setTab('setup');
+    const button = document.getElementById(SETUP_TAB_ID);
+    button?.scrollIntoView?.({ block: 'start' });
+    button?.focus();
+  }, [setupAsked]);
 
   if (!businesses || businesses.length === 0 || !business) return null;
 
