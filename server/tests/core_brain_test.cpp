@@ -362,6 +362,35 @@ const RecordCase kRecordCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Questions, AnswersFromRecords, ::testing::ValuesIn(kRecordCases));
 
+TEST(OfflineBrain, CallsOfTodayAndYesterdayAreNewZealandDays) {
+  auto snapshot = with_records();
+  // 6 pm yesterday in New Zealand; the others are this morning and early afternoon.
+  snapshot.calls.push_back(
+      {"Nikau Tane", "Hot water gone", "callback", "", false, kNow - std::chrono::hours(20)});
+  const RecordCase kDays[] = {
+      {"Who called today?",
+       {"7 calls today, newest first:\n- Aroha Ngata", "And 2 more."},
+       {"Nikau"}},
+      {"Who rang yesterday?", {"1 call yesterday, newest first:\n- Nikau Tane"}, {"Aroha"}},
+      {"Any wrong numbers today?", {"1 call from a wrong number today", "Grace Thompson"}, {}},
+      {"Any calls about hot water today?", {"No calls about hot water today."}, {}},
+      {"What happened today?",
+       {"Today so far, newest first:", "- Sam imported 3 calls."},
+       {"Nikau"}},
+  };
+  for (const auto& c : kDays) {
+    const auto text = answer_offline(snapshot, c.question).text;
+    for (const auto& fact : c.holds) {
+      EXPECT_NE(text.find(fact), std::string::npos) << c.question << ": " << fact << " not in\n"
+                                                    << text;
+    }
+    for (const auto& absent : c.never) {
+      EXPECT_EQ(text.find(absent), std::string::npos) << c.question << ": " << absent << " in\n"
+                                                      << text;
+    }
+  }
+}
+
 TEST(OfflineBrain, WhatTheRecordsDoNotHoldItDoesNotKnow) {
   // "ok" alone, a name nobody in the records has, a first name that is also a common word, a
   // surname alone.

@@ -109,7 +109,10 @@ const std::vector<TopicCues>& topic_cues() {
         {"call", 1},
         {"ring", 1},
         {"rung", 1},
-        {"phone", 1}}},
+        {"phone", 1},
+        // "Who called today?" asks for calls, "What happened today?" for the activity.
+        {"today", 1},
+        {"yesterday", 1}}},
   };
   return cues;
 }
@@ -158,7 +161,8 @@ std::vector<std::string> call_subject(const std::vector<std::string>& words) {
       continue;
     }
     for (std::size_t j = i + 1; j < words.size(); ++j) {
-      if (words[j].size() >= 3 && !is_common_word(words[j])) {
+      if (words[j].size() >= 3 && !is_common_word(words[j]) &&
+          !is_one_of(words[j], {"today", "yesterday"})) {
         subject.push_back(words[j]);
       }
     }

@@ -1,12 +1,14 @@
 #include "areas/core/record_answers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "areas/bookings/booking_time.h"
 #include "areas/core/answer_text.h"
 #include "areas/core/question_topic.h"
 #include "areas/core/question_words.h"
+#include "calendar/nz_time.h"
 
 namespace zavo::areas::core {
 namespace {
@@ -162,7 +164,7 @@ struct CallPick {
   std::string which;  // "from a wrong number"; empty for every call
 };
 
-CallPick pick_calls(const std::vector<std::string>& words) {
+CallPick pick_by_kind(const std::vector<std::string>& words) {
   const auto outcome_is = [](std::string outcome) {
     return [outcome](const CallRecord& call) { return call.outcome == outcome; };
   };
@@ -192,6 +194,23 @@ CallPick pick_calls(const std::vector<std::string>& words) {
             "about " + joined(subject, " ")};
   }
   return {[](const CallRecord&) { return true; }, ""};
+}
+
+// Of those, only today's or yesterday's (New Zealand days) when the question says so.
+CallPick pick_calls(const std::vector<std::string>& words, store::TimePoint now) {
+  auto pick = pick_by_kind(words);
+  for (const auto& [word, days_back] : {std::pair{"today", 0}, std::pair{"yesterday", 1}}) {
+    if (std::find(words.begin(), words.end(), word) == words.end()) {
+      continue;
+    }
+    const auto day = calendar::nz_day(now) - std::chrono::days(days_back);
+    pick.picks = [kind = std::move(pick.picks), day](const CallRecord& call) {
+      return calendar::nz_day(call.at) == day && kind(call);
+    };
+    pick.which += (pick.which.empty() ? "" : " ") + std::string(word);
+    break;
+  }
+  return pick;
 }
 
 }  // namespace
@@ -271,7 +290,7 @@ Answer money(const Snapshot& snapshot, const std::vector<std::string>& words) {
 }
 
 Answer calls(const Snapshot& snapshot, const std::vector<std::string>& words) {
-  const auto pick = pick_calls(words);
+  const auto pick = pick_calls(words, snapshot.now);
   std::vector<std::string> lines;
   for (const auto& call : snapshot.calls) {
     if (pick.picks(call)) {
