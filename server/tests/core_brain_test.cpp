@@ -282,6 +282,7 @@ Snapshot with_records() {
   snapshot.gst_registered = true;
   snapshot.gst_number = "136-410-132";
   snapshot.service_area = "Wellington and the Hutt Valley";
+  snapshot.notes.push_back({"note_3", "Aroha Ngata has a dog, so knock at the side door."});
   return snapshot;
 }
 
@@ -310,7 +311,10 @@ TEST_P(AnswersFromRecords, HoldTheirFactsOnly) {
 const RecordCase kRecordCases[] = {
     // People by first name, by full name, in any case, with an apostrophe.
     {"What did Aroha ring about?", {"Aroha Ngata:\n- Rang on", "Burst pipe", "Aroha Tipene:"}, {}},
-    {"what did AROHA NGATA want?", {"Aroha Ngata:", "call back before noon"}, {"Tipene"}},
+    {"what did AROHA NGATA want?",
+     {"Aroha Ngata:", "call back before noon",
+      "- From your team notes: Aroha Ngata has a dog, so knock at the side door."},
+     {"Tipene", "Hutt Motors"}},
     {"Is Aroha Ngata's pipe sorted?", {"Burst pipe"}, {"Tipene"}},
     {"What does Te Rangi need?", {"Te Rangi Moana:", "After 3 pm suits."}, {}},
     {"What did Will Parker ring about?", {"Roof gutter leak"}, {}},

@@ -46,26 +46,39 @@ std::vector<std::string> first_name(const std::vector<std::string>& name) {
   return first;
 }
 
+bool in_full(const std::vector<std::string>& words, const std::vector<std::string>& name) {
+  return find_phrase(words, name) < words.size();
+}
+
+bool by_first_name(const std::vector<std::string>& words, const std::vector<std::string>& name) {
+  const auto first = first_name(name);
+  return !first.empty() && find_phrase(words, first) < words.size();
+}
+
 }  // namespace
+
+bool names_person(const std::vector<std::string>& words, const std::string& person) {
+  const auto name = word_list(person);
+  return !name.empty() && (in_full(words, name) || by_first_name(words, name));
+}
 
 std::vector<std::string> people_named(const Snapshot& snapshot,
                                       const std::vector<std::string>& words) {
-  std::vector<std::string> in_full;
-  std::vector<std::string> by_first_name;
+  std::vector<std::string> named_in_full;
+  std::vector<std::string> named_by_first_name;
   for (const auto& person : known_people(snapshot)) {
     const auto name = word_list(person);
     // "A caller", as a booking without a name has it, names nobody.
     if (name.empty() || name[0] == "a") {
       continue;
     }
-    if (find_phrase(words, name) < words.size()) {
-      in_full.push_back(person);
-    } else if (const auto first = first_name(name);
-               !first.empty() && find_phrase(words, first) < words.size()) {
-      by_first_name.push_back(person);
+    if (in_full(words, name)) {
+      named_in_full.push_back(person);
+    } else if (by_first_name(words, name)) {
+      named_by_first_name.push_back(person);
     }
   }
-  return in_full.empty() ? by_first_name : in_full;
+  return named_in_full.empty() ? named_by_first_name : named_in_full;
 }
 
 }  // namespace zavo::areas::core

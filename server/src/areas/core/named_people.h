@@ -13,4 +13,7 @@ namespace zavo::areas::core {
 std::vector<std::string> people_named(const Snapshot& snapshot,
                                       const std::vector<std::string>& words);
 
+// Whether the words name `person` by full name or by first name.
+bool names_person(const std::vector<std::string>& words, const std::string& person);
+
 }  // namespace zavo::areas::core

@@ -6,6 +6,7 @@
 
 #include "areas/bookings/booking_time.h"
 #include "areas/core/answer_text.h"
+#include "areas/core/named_people.h"
 #include "areas/core/question_topic.h"
 #include "areas/core/question_words.h"
 #include "calendar/nz_time.h"
@@ -153,6 +154,12 @@ std::vector<std::string> person_lines(const Snapshot& snapshot, const std::strin
     if (approval.subject.find(name) != std::string::npos) {
       lines.push_back(sentence_case(approval.subject) + " waits for approval.");
       use("Approvals");
+    }
+  }
+  for (const auto& note : snapshot.notes) {
+    if (names_person(word_list(note.text), name)) {
+      lines.push_back("From your team notes: " + note.text);
+      use("Team notes");
     }
   }
   return lines;
