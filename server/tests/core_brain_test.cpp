@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "areas/core/ai_brief.h"
+#include "areas/core/answer_text.h"
 #include "areas/core/offline_brain.h"
 
 namespace zavo::areas::core {
@@ -248,6 +249,226 @@ TEST(OfflineBrain, SuggestionsAreAllAnsweredFromRecords) {
     const auto answer = answer_offline(small_business(), question);
     EXPECT_TRUE(answer.recognised) << question;
     EXPECT_TRUE(answer.verified) << question;
+  }
+}
+
+// The small business with the records people ask about by name: calls, people not to be
+// contacted, quotes, invoices and bookings.
+Snapshot with_records() {
+  auto snapshot = small_business();
+  snapshot.calls = {
+      {"Aroha Ngata", "Burst pipe", "callback", "Wants a call back before noon.", false, kNow - 1h},
+      {"Aroha Tipene", "Ankle sprain", "booked", "Booked for Thursday.", false, kNow - 2h},
+      {"Te Rangi Moana", "Running cistern", "callback", "After 3 pm suits.", false, kNow - 3h},
+      {"Will Parker", "Roof gutter leak", "lead_captured", "", false, kNow - 4h},
+      {"Matt Henderson", "Winter check", "opted_out", "Asked not to be rung again.", true,
+       kNow - 5h},
+      {"", "Dripping tap", "lead_captured", "No name given.", false, kNow - 6h},
+      {"Grace Thompson", "Looking for a dentist", "wrong_number", "", false, kNow - 7h},
+  };
+  snapshot.do_not_contact = {{"Matt Henderson", "asked not to be contacted"},
+                             {"Rajesh Kumar", "has not agreed to phone calls"}};
+  snapshot.quotes_waiting = {{"Quote 12 for Daniel Cooper", "Daniel Cooper", 342700},
+                             {"Quote 14 for Hemi Parata", "Hemi Parata", 123456}};
+  snapshot.invoices_overdue = {{"Invoice 31 for Priya Sharma", "Priya Sharma", 21275}};
+  snapshot.bookings = {
+      {"Losa Fa'amausili", "Water pressure check", "requested", "Friday 9:30 am", ""},
+      {"A caller", "Tap washer", "requested", "", ""},
+      {"Sione Taufa", "Cylinder inspection", "confirmed", "Tue 5 Jan, 8:00 am", ""},
+      {"Grant Morrison", "Leaking outside tap", "cancelled", "Thursday morning",
+       "Fixed it himself."},
+  };
+  snapshot.bookings_to_confirm = 2;
+  snapshot.gst_registered = true;
+  snapshot.gst_number = "136-410-132";
+  snapshot.service_area = "Wellington and the Hutt Valley";
+  snapshot.notes.push_back({"note_3", "Aroha Ngata has a dog, so knock at the side door."});
+  return snapshot;
+}
+
+// A question about the records, what its answer must hold and must not.
+struct RecordCase {
+  const char* question;
+  std::vector<std::string> holds;
+  std::vector<std::string> never;
+};
+
+class AnswersFromRecords : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(AnswersFromRecords, HoldTheirFactsOnly) {
+  const auto& c = GetParam();
+  const auto answer = answer_offline(with_records(), c.question);
+  EXPECT_TRUE(answer.recognised) << c.question;
+  EXPECT_TRUE(answer.verified) << c.question;
+  for (const auto& fact : c.holds) {
+    EXPECT_NE(answer.text.find(fact), std::string::npos) << fact << " not in:\n" << answer.text;
+  }
+  for (const auto& absent : c.never) {
+    EXPECT_EQ(answer.text.find(absent), std::string::npos) << absent << " in:\n" << answer.text;
+  }
+}
+
+const RecordCase kRecordCases[] = {
+    // People by first name, by full name, in any case, with an apostrophe.
+    {"What did Aroha ring about?", {"Aroha Ngata:\n- Rang on", "Burst pipe", "Aroha Tipene:"}, {}},
+    {"what did AROHA NGATA want?",
+     {"Aroha Ngata:", "call back before noon",
+      "- From your team notes: Aroha Ngata has a dog, so knock at the side door."},
+     {"Tipene", "Hutt Motors"}},
+    {"Is Aroha Ngata's pipe sorted?", {"Burst pipe"}, {"Tipene"}},
+    {"What does Te Rangi need?", {"Te Rangi Moana:", "After 3 pm suits."}, {}},
+    {"What did Will Parker ring about?", {"Roof gutter leak"}, {}},
+    {"Has Hemi Parata been quoted?", {"Quote 14 for Hemi Parata: $1,234.56 incl GST"}, {}},
+    {"What happened to Grant Morrison's booking?",
+     {"Booking cancelled: Leaking outside tap, Thursday morning. Fixed it himself."},
+     {}},
+    // "ok" in "is it ok to" asks whether to call, not what waits for an OK.
+    {"Is it ok to call Aroha now?",
+     {"Nothing on record says Aroha Ngata doesn't want to be contacted.", "Burst pipe"},
+     {"waiting for an OK"}},
+    {"Is it okay to ring Matt Henderson?",
+     {"- Matt Henderson asked not to be contacted.", "We called on"},
+     {"Nothing on record", "waiting for an OK"}},
+    {"Anything waiting for my ok?", {"are waiting for an OK"}, {}},
+    // Lists by what the question picks.
+    {"Who asked not to be contacted?",
+     {"2 people are not to be contacted:\n- Matt Henderson asked not to be contacted.\n"
+      "- Rajesh Kumar has not agreed to phone calls."},
+     {}},
+    {"Who is on the do-not-call list?", {"Matt Henderson", "Rajesh Kumar"}, {}},
+    {"How much are the quotes waiting worth in total?",
+     {"2 quotes wait for approval, $4,661.56 in all incl GST:",
+      "- Quote 12 for Daniel Cooper: $3,427.00"},
+     {"Invoice"}},
+    {"Which quotes are waiting for my OK?", {"Quote 12", "Quote 14"}, {}},
+    {"Who owes us money?", {"1 invoice is overdue, $212.75 in all", "Priya Sharma"}, {"Quote"}},
+    {"Which calls were wrong numbers?",
+     {"1 call from a wrong number", "Grace Thompson"},
+     {"Aroha", "Matt"}},
+    {"Who called without leaving a name?", {"A caller who left no name", "Dripping tap"}, {}},
+    {"Who rang about a roof gutter?", {"1 call about roof gutter", "Will Parker"}, {"Aroha"}},
+    {"Any calls about roofing work?", {"No calls about roofing work."}, {}},
+    {"How many calls have we had?",
+     {"7 calls on record, newest first:\n- Aroha Ngata", "We called Matt Henderson", "And 2 more."},
+     {"Grace Thompson"}},
+    {"Which bookings do I need to confirm?",
+     {"2 bookings wait for you to confirm:",
+      "- Losa Fa'amausili: Water pressure check, Friday "
+      "9:30 am"},
+     {"Grant Morrison"}},
+    {"Has anyone cancelled?", {"Grant Morrison", "Fixed it himself."}, {"Losa"}},
+    {"What bookings are coming up?", {"Coming up:\n- Sione Taufa: Cylinder inspection"}, {}},
+    {"Has a caller booked a tap washer?", {"A caller: Tap washer"}, {}},
+    {"Are we open on Saturday?", {"- Saturday: closed"}, {"Monday"}},
+    {"What's our GST number?", {"Kauri Electrical's GST number is 136-410-132."}, {}},
+    {"What area do we cover?", {"Kauri Electrical works in Wellington and the Hutt Valley."}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Questions, AnswersFromRecords, ::testing::ValuesIn(kRecordCases));
+
+TEST(OfflineBrain, CallsOfTodayAndYesterdayAreNewZealandDays) {
+  auto snapshot = with_records();
+  // 6 pm yesterday in New Zealand; the others are this morning and early afternoon.
+  snapshot.calls.push_back(
+      {"Nikau Tane", "Hot water gone", "callback", "", false, kNow - std::chrono::hours(20)});
+  const RecordCase kDays[] = {
+      {"Who called today?",
+       {"7 calls today, newest first:\n- Aroha Ngata", "And 2 more."},
+       {"Nikau"}},
+      {"Who rang yesterday?", {"1 call yesterday, newest first:\n- Nikau Tane"}, {"Aroha"}},
+      {"Any wrong numbers today?", {"1 call from a wrong number today", "Grace Thompson"}, {}},
+      {"Any calls about hot water today?", {"No calls about hot water today."}, {}},
+      {"What happened today?",
+       {"Today so far, newest first:", "- Sam imported 3 calls."},
+       {"Nikau"}},
+  };
+  for (const auto& c : kDays) {
+    const auto text = answer_offline(snapshot, c.question).text;
+    for (const auto& fact : c.holds) {
+      EXPECT_NE(text.find(fact), std::string::npos) << c.question << ": " << fact << " not in\n"
+                                                    << text;
+    }
+    for (const auto& absent : c.never) {
+      EXPECT_EQ(text.find(absent), std::string::npos) << c.question << ": " << absent << " in\n"
+                                                      << text;
+    }
+  }
+}
+
+TEST(OfflineBrain, WhatTheRecordsDoNotHoldItDoesNotKnow) {
+  // "ok" alone, a name nobody in the records has, a first name that is also a common word, a
+  // surname alone.
+  for (const char* question :
+       {"Is it ok to call now?", "What did Wiremu ring about?", "Will it rain on the weekend?",
+        "What did Moana ring about?", "How much profit did we make last year?"}) {
+    const auto answer = answer_offline(with_records(), question);
+    EXPECT_FALSE(answer.recognised) << question << " -> " << answer.text;
+  }
+}
+
+TEST(OfflineBrain, AnswersStayShortHoweverLongTheHistory) {
+  auto snapshot = with_records();
+  for (int i = 0; i < 300; ++i) {
+    snapshot.calls.push_back({"Caller " + std::to_string(i), "Leak", "callback", "", false,
+                              kNow - 24h - std::chrono::minutes(i)});
+    snapshot.calls.push_back({"Aroha Ngata", "Another leak", "callback", "", false,
+                              kNow - 48h - std::chrono::minutes(i)});
+    snapshot.quotes_waiting.push_back({"Quote " + std::to_string(100 + i), "Someone", 100});
+    snapshot.do_not_contact.push_back({"Person " + std::to_string(i), "asked not to be contacted"});
+    snapshot.bookings.push_back({"Booker " + std::to_string(i), "Job", "cancelled", "", ""});
+    snapshot.waiting_drafts.push_back({"Email " + std::to_string(i), kNow - 1min, ""});
+    snapshot.booked_this_week.push_back("Booker " + std::to_string(i));
+  }
+  const std::pair<const char*, const char*> kLong[] = {
+      {"How many calls have we had?", "And 602 more."},
+      {"What did Aroha Ngata ring about?", "298 more calls on the Calls page."},
+      {"What are the quotes worth?", "And 297 more."},
+      {"Who asked not to be contacted?", "And 292 more."},
+      {"Has anyone cancelled a booking?", "And 296 more."},
+      {"What's waiting for my OK?", "And 298 more."},
+      {"How many jobs were booked this week?", "And 297 more."},
+  };
+  for (const auto& [question, more] : kLong) {
+    const auto text = answer_offline(snapshot, question).text;
+    EXPECT_NE(text.find(more), std::string::npos) << question << ":\n" << text;
+    EXPECT_LT(text.size(), 2000u) << question;
+  }
+  // The sum still counts every quote.
+  EXPECT_NE(answer_offline(snapshot, "What are the quotes worth?").text.find("$4,961.56"),
+            std::string::npos);
+}
+
+TEST(OfflineBrain, EmptyRecordsGetPlainSentences) {
+  Snapshot empty;
+  empty.business_name = "New Co";
+  empty.now = kNow;
+  const std::pair<const char*, const char*> kSentences[] = {
+      {"Who asked not to be contacted?", "Nobody has asked not to be contacted."},
+      {"What are the quotes worth?", "No quotes are waiting for approval."},
+      {"Any invoices overdue?", "No invoices are overdue."},
+      {"How many calls have we had?", "No calls are on record yet."},
+      {"Has anyone cancelled a booking?", "No bookings were cancelled."},
+      {"What's our GST number?", "New Co is not registered for GST."},
+      {"What area do we cover?", "No area is saved in Business details."},
+      {"Is work paused?", "Work is not paused.\nNothing looks wrong right now."},
+  };
+  for (const auto& [question, sentence] : kSentences) {
+    EXPECT_EQ(answer_offline(empty, question).text, sentence) << question;
+  }
+}
+
+TEST(AnswerText, DollarsReadAsTheConsoleShowsThem) {
+  const std::pair<long, const char*> kAmounts[] = {
+      {0, "$0.00"},
+      {5, "$0.05"},
+      {99, "$0.99"},
+      {21275, "$212.75"},
+      {100000, "$1,000.00"},
+      {466156, "$4,661.56"},
+      {123456789, "$1,234,567.89"},
+  };
+  for (const auto& [cents, words] : kAmounts) {
+    EXPECT_EQ(dollars(cents), words);
   }
 }
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <variant>
 
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
 #include "areas/bookings/booking_records.h"
+#include "areas/bookings/booking_time.h"
 #include "areas/calls/call_records.h"
 #include "areas/core/core_records.h"
 #include "areas/office/office_records.h"
+#include "areas/quen/quen_records.h"
 #include "areas/safety/safety_records.h"
 #include "areas/safety/usage_limits.h"
 #include "calendar/nz_time.h"
@@ -25,9 +28,19 @@ store::TimePoint time_of(const json& object, const char* key, store::TimePoint f
   return store::parse_iso_utc(text_field(object, key)).value_or(fallback);
 }
 
-void add_follow_ups(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
+// Every call, those that wait for a follow-up, and the callers who asked not to be contacted.
+void add_calls(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
   for (const auto& entry : calls::load_call_history(db, organization_id)) {
     const auto& call = entry.call;
+    snapshot.calls.push_back({text_field(call, "contact_name"), text_field(call, "need"),
+                              text_field(call, "outcome"), text_field(call, "summary"),
+                              text_field(call, "direction") == "outbound",
+                              time_of(call, "source_timestamp", snapshot.now)});
+    if (text_field(call, "outcome") == "opted_out") {
+      const auto name = text_field(call, "contact_name");
+      snapshot.do_not_contact.push_back(
+          {name.empty() ? "A caller who left no name" : name, "asked not to be contacted"});
+    }
     if (!call.value("needs_follow_up", false)) {
       continue;
     }
@@ -86,6 +99,43 @@ void add_waiting(Snapshot& snapshot, store::Connection& db, std::string_view org
   }
 }
 
+void add_money(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
+  const std::string today = store::utc_day(snapshot.now);
+  for (const auto& draft : office::load_office_drafts(db, organization_id)) {
+    const auto kind = text_field(draft, "kind");
+    const auto status = text_field(draft, "status");
+    const json total = draft.value("total_cents", json());
+    const MoneyDraft money{draft_subject(draft), text_field(draft, "customer_name"),
+                           total.is_number_integer() ? total.get<long>() : 0L};
+    if (kind == "quote" && status == "draft") {
+      snapshot.quotes_waiting.push_back(money);
+    } else if (kind == "invoice" && status == "draft") {
+      snapshot.invoices_waiting.push_back(money);
+    } else if (kind == "invoice" && status == "approved" &&
+               draft.value("paid_at", json()).is_null()) {
+      const auto due = text_field(draft, "due_date");
+      if (!due.empty() && due < today) {
+        snapshot.invoices_overdue.push_back(money);
+      }
+    }
+  }
+}
+
+// Leads who said no to phone calls, beside the callers who asked not to be contacted.
+void add_no_calls(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
+  for (const auto& lead : quen::load_leads(db, organization_id)) {
+    const auto name = text_field(lead, "name");
+    if (lead.value("consent_to_call", json(true)) != json(false) || name.empty() ||
+        std::any_of(snapshot.do_not_contact.begin(), snapshot.do_not_contact.end(),
+                    [&](const NoContact& known) { return known.name == name; })) {
+      continue;
+    }
+    const auto need = text_field(lead, "need");
+    snapshot.do_not_contact.push_back(
+        {name, "has not agreed to phone calls" + (need.empty() ? "" : " (" + need + ")")});
+  }
+}
+
 constexpr int kEventsRead = 50;
 
 void add_today(Snapshot& snapshot, store::Connection& db, std::string_view organization_id) {
@@ -131,9 +181,19 @@ void add_bookings(Snapshot& snapshot, store::Connection& db, std::string_view or
     }
   }
   for (const auto& booking : bookings::load_bookings(db, organization_id)) {
-    if (text_field(booking, "status") == "requested") {
+    const auto status = text_field(booking, "status");
+    if (status == "requested") {
       ++snapshot.bookings_to_confirm;
     }
+    std::string when = text_field(booking, "said_time");
+    if (status == "confirmed") {
+      const auto starts = bookings::parse_offset_time(text_field(booking, "starts_at"));
+      if (const auto* at = std::get_if<store::TimePoint>(&starts)) {
+        when = bookings::nz_time_words(*at);
+      }
+    }
+    snapshot.bookings.push_back({text_field(booking, "customer_name"), text_field(booking, "job"),
+                                 status, std::move(when), text_field(booking, "cancel_reason")});
   }
 }
 
@@ -145,8 +205,10 @@ Snapshot load_snapshot(store::Connection& db, std::string_view organization_id,
   Snapshot snapshot;
   snapshot.business_name = std::move(business_name);
   snapshot.now = now;
-  add_follow_ups(snapshot, db, organization_id);
+  add_calls(snapshot, db, organization_id);
   add_waiting(snapshot, db, organization_id, actions);
+  add_money(snapshot, db, organization_id);
+  add_no_calls(snapshot, db, organization_id);
   add_today(snapshot, db, organization_id);
   add_safety(snapshot, db, organization_id);
   add_bookings(snapshot, db, organization_id);
@@ -154,6 +216,9 @@ Snapshot load_snapshot(store::Connection& db, std::string_view organization_id,
   if (business.is_object()) {
     snapshot.hours = business.value("hours", json::object());
     snapshot.closed_on_holidays = business.value("closed_on_holidays", false);
+    snapshot.service_area = text_field(business, "area");
+    snapshot.gst_registered = store::flag_field(business, "gst_registered");
+    snapshot.gst_number = text_field(business, "gst_number");
   }
   snapshot.notes = load_notes(db, organization_id);
   return snapshot;

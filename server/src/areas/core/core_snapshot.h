@@ -44,6 +44,38 @@ struct UsedUpLimit {
   int limit = 0;
 };
 
+// A call in the business's call history.
+struct CallRecord {
+  std::string caller;  // "" when the caller gave no name
+  std::string need;
+  std::string outcome;  // "callback", "booked", "opted_out", ...
+  std::string summary;
+  bool outbound = false;
+  store::TimePoint at;
+};
+
+// Someone not to be contacted, and why in words: "asked not to be contacted".
+struct NoContact {
+  std::string name;
+  std::string why;
+};
+
+// A quote or invoice with its total, GST included.
+struct MoneyDraft {
+  std::string subject;  // "Quote 12 for Daniel Cooper"
+  std::string customer;
+  long total_cents = 0;
+};
+
+// A job a caller booked with the receptionist.
+struct BookingRecord {
+  std::string customer;
+  std::string job;
+  std::string status;  // "requested", "confirmed" or "cancelled"
+  std::string when;    // the confirmed time, or the time as the caller said it
+  std::string cancel_reason;
+};
+
 struct TeamNote {
   std::string id;
   std::string text;
@@ -68,6 +100,18 @@ struct Snapshot {
   // Callers booked in the last seven days, newest first.
   std::vector<std::string> booked_this_week;
   int bookings_to_confirm = 0;
+  // Every call, newest first.
+  std::vector<CallRecord> calls;
+  std::vector<NoContact> do_not_contact;
+  // Quotes and invoices waiting for an OK, and approved invoices whose due day passed unpaid.
+  std::vector<MoneyDraft> quotes_waiting;
+  std::vector<MoneyDraft> invoices_waiting;
+  std::vector<MoneyDraft> invoices_overdue;
+  // Requests first, then confirmed bookings soonest first, then cancelled ones.
+  std::vector<BookingRecord> bookings;
+  std::string service_area;
+  bool gst_registered = false;
+  std::string gst_number;
   // {"mon": ["07:30", "17:00"] or null, ...}
   nlohmann::json hours = nlohmann::json::object();
   bool closed_on_holidays = false;

@@ -2,81 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <chrono>
-#include <set>
+
+#include "areas/core/answer_text.h"
+#include "areas/core/named_people.h"
+#include "areas/core/question_topic.h"
+#include "areas/core/question_words.h"
+#include "areas/core/record_answers.h"
 
 namespace zavo::areas::core {
 namespace {
-
-using Words = std::set<std::string>;
-
-// The question's words in lower case; anything but letters and digits separates them.
-std::vector<std::string> word_list(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) != 0 || byte >= 0x80) {
-      word += static_cast<char>(std::tolower(byte));
-    } else if (!word.empty()) {
-      words.push_back(std::move(word));
-      word.clear();
-    }
-  }
-  if (!word.empty()) {
-    words.push_back(std::move(word));
-  }
-  return words;
-}
-
-bool has_any(const Words& words, std::initializer_list<std::string_view> wanted) {
-  return std::any_of(wanted.begin(), wanted.end(),
-                     [&](std::string_view word) { return words.contains(std::string(word)); });
-}
-
-// "call first", "ring back": a word of the first list straight before one of the second.
-bool has_pair(const std::vector<std::string>& words, std::initializer_list<std::string_view> first,
-              std::initializer_list<std::string_view> second) {
-  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-    if (std::find(first.begin(), first.end(), words[i]) != first.end() &&
-        std::find(second.begin(), second.end(), words[i + 1]) != second.end()) {
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string plural(std::size_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string text;
-  for (const auto& part : parts) {
-    if (!text.empty()) {
-      text += separator;
-    }
-    text += part;
-  }
-  return text;
-}
-
-std::string sentence_case(std::string text) {
-  if (!text.empty()) {
-    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-  }
-  return text;
-}
-
-AnswerAction open(std::string_view target, std::string_view label) {
-  return {"open", std::string(label), std::string(target), ""};
-}
-
-Answer known(std::string text, std::vector<AnswerAction> actions,
-             std::vector<std::string> sources) {
-  return {std::move(text), std::move(actions), std::move(sources), true, true};
-}
 
 constexpr std::size_t kMostFollowUps = 3;
 
@@ -108,6 +43,8 @@ Answer follow_ups(const Snapshot& snapshot) {
   return known(text, std::move(actions), {"Calls", "Follow-up priority"});
 }
 
+constexpr std::size_t kMostWaitingListed = 4;
+
 Answer waiting(const Snapshot& snapshot) {
   const auto approvals = snapshot.waiting_approvals.size();
   const auto drafts = snapshot.waiting_drafts.size();
@@ -130,10 +67,19 @@ Answer waiting(const Snapshot& snapshot) {
       all.push_back(&item);
     }
   }
-  const auto* oldest = *std::min_element(
-      all.begin(), all.end(), [](const auto* a, const auto* b) { return a->since < b->since; });
-  text += "The oldest is " + oldest->subject + ", waiting " +
-          waited_for(oldest->since, snapshot.now) + ".";
+  // Oldest first; of two as old, the one listed first.
+  std::stable_sort(all.begin(), all.end(),
+                   [](const auto* a, const auto* b) { return a->since < b->since; });
+  text += "The oldest is " + all.front()->subject + ", waiting " +
+          waited_for(all.front()->since, snapshot.now) + ".";
+  if (all.size() > 1) {
+    std::vector<std::string> next;
+    for (std::size_t i = 1; i < all.size(); ++i) {
+      next.push_back(sentence_case(all[i]->subject) + ", waiting " +
+                     waited_for(all[i]->since, snapshot.now));
+    }
+    text += "\nThen:\n" + list_lines(next, kMostWaitingListed);
+  }
   std::vector<AnswerAction> actions;
   if (!snapshot.waiting_approvals.empty()) {
     const auto& first =
@@ -159,7 +105,11 @@ Answer today(const Snapshot& snapshot) {
   return known(text, {open("#activity", "Open Activity")}, {"Activity"});
 }
 
-Answer problems(const Snapshot& snapshot) {
+// Everything that needs a look; asked whether work is paused, it says so first either way.
+Answer problems(const Snapshot& snapshot, const std::vector<std::string>& words) {
+  const bool asks_paused = std::find(words.begin(), words.end(), "paused") != words.end();
+  const std::string paused_or_not =
+      asks_paused && !snapshot.paused_reason ? "Work is not paused.\n" : "";
   std::vector<std::string> lines;
   std::vector<AnswerAction> actions;
   std::vector<std::string> sources;
@@ -197,10 +147,11 @@ Answer problems(const Snapshot& snapshot) {
     sources.push_back("Safety");
   }
   if (lines.empty()) {
-    return known("Nothing looks wrong right now.", {open("#safety", "Open Safety")},
+    return known(paused_or_not + "Nothing looks wrong right now.", {open("#safety", "Open Safety")},
                  {"Connections", "Office drafts", "Safety"});
   }
-  std::string text = lines.size() == 1 ? "One thing needs a look:\n" : "These need a look:\n";
+  std::string text =
+      paused_or_not + (lines.size() == 1 ? "One thing needs a look:\n" : "These need a look:\n");
   for (const auto& line : lines) {
     text += "- " + line + "\n";
   }
@@ -208,24 +159,87 @@ Answer problems(const Snapshot& snapshot) {
   return known(text, std::move(actions), std::move(sources));
 }
 
-Answer bookings(const Snapshot& snapshot) {
+constexpr std::size_t kMostBookingsListed = 5;
+
+std::vector<std::string> bookings_with(const Snapshot& snapshot, std::string_view status) {
+  std::vector<std::string> lines;
+  for (const auto& booking : snapshot.bookings) {
+    if (booking.status != status) {
+      continue;
+    }
+    std::string line = booking.customer + ": " + booking.job;
+    if (!booking.when.empty()) {
+      line += ", " + booking.when;
+    }
+    if (!booking.cancel_reason.empty()) {
+      line += ". " + booking.cancel_reason;
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// "2 bookings wait for you to confirm", with them listed when they are known.
+std::string to_confirm(const Snapshot& snapshot) {
+  const auto lines = bookings_with(snapshot, "requested");
+  return plural(static_cast<std::size_t>(snapshot.bookings_to_confirm), "booking waits",
+                "bookings wait") +
+         " for you to confirm" +
+         (lines.empty() ? "." : ":\n" + list_lines(lines, kMostBookingsListed));
+}
+
+// The bookings of one status the question asks for: "which do I need to confirm", "who
+// cancelled", "what's coming up". Nothing when it asks for none in particular.
+std::optional<std::string> bookings_asked_for(const Snapshot& snapshot,
+                                              const std::vector<std::string>& words) {
+  const auto has = [&words](const WordList& wanted) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::string& word) { return is_one_of(word, wanted); });
+  };
+  if (has({"cancel", "cancelled", "canceled", "cancellation", "cancellations"})) {
+    const auto lines = bookings_with(snapshot, "cancelled");
+    return lines.empty() ? "No bookings were cancelled."
+                         : "Cancelled:\n" + list_lines(lines, kMostBookingsListed);
+  }
+  if (has({"confirm"})) {
+    return snapshot.bookings_to_confirm == 0 ? "No bookings wait for you to confirm."
+                                             : to_confirm(snapshot);
+  }
+  if (has({"confirmed", "upcoming", "coming", "next"})) {
+    const auto lines = bookings_with(snapshot, "confirmed");
+    return lines.empty() ? "No bookings are confirmed yet."
+                         : "Coming up:\n" + list_lines(lines, kMostBookingsListed);
+  }
+  return std::nullopt;
+}
+
+Answer bookings(const Snapshot& snapshot, const std::vector<std::string>& words) {
+  std::vector<AnswerAction> actions = {open("#bookings", "Open Bookings")};
+  if (auto asked = bookings_asked_for(snapshot, words)) {
+    return known(std::move(*asked), std::move(actions), {"Bookings"});
+  }
   const auto booked = snapshot.booked_this_week.size();
   std::string text;
   if (booked == 0) {
     text = "No jobs were booked from calls in the last 7 days.";
   } else {
-    text = plural(booked, "job was", "jobs were") + " booked from calls in the last 7 days:\n";
-    for (const auto& caller : snapshot.booked_this_week) {
-      text += "- " + caller + "\n";
-    }
+    text = plural(booked, "job was", "jobs were") + " booked from calls in the last 7 days:\n" +
+           list_lines(snapshot.booked_this_week, kMostBookingsListed);
   }
   if (snapshot.bookings_to_confirm > 0) {
-    text += (booked == 0 ? "\n" : "") +
-            plural(static_cast<std::size_t>(snapshot.bookings_to_confirm), "booking waits",
-                   "bookings wait") +
-            " for you to confirm.";
+    text += (booked == 0 ? "\n" : "") + to_confirm(snapshot);
   }
-  return known(text, {open("#bookings", "Open Bookings")}, {"Calls", "Bookings"});
+  const std::pair<const char*, const char*> kLater[] = {{"confirmed", "Coming up:"},
+                                                        {"cancelled", "Cancelled:"}};
+  for (const auto& [status, heading] : kLater) {
+    if (const auto lines = bookings_with(snapshot, status); !lines.empty()) {
+      if (!text.ends_with('\n')) {
+        text += '\n';
+      }
+      text += std::string(heading) + "\n" + list_lines(lines, kMostBookingsListed);
+    }
+  }
+  return known(text, std::move(actions), {"Calls", "Bookings"});
 }
 
 // "07:30" -> "7:30 am", "17:00" -> "5 pm".
@@ -240,20 +254,36 @@ std::string clock_words(const std::string& time) {
          (hour < 12 ? " am" : " pm");
 }
 
-Answer hours(const Snapshot& snapshot) {
-  static constexpr std::array<std::pair<const char*, const char*>, 7> kDays = {{
-      {"mon", "Monday"},
-      {"tue", "Tuesday"},
-      {"wed", "Wednesday"},
-      {"thu", "Thursday"},
-      {"fri", "Friday"},
-      {"sat", "Saturday"},
-      {"sun", "Sunday"},
+// The week's days, or only those the question names ("on Friday", "at the weekend").
+Answer hours(const Snapshot& snapshot, const std::vector<std::string>& words) {
+  struct Day {
+    const char* key;
+    const char* name;
+    const char* word;  // as the question's words have it
+    bool weekend;
+  };
+  static constexpr std::array<Day, 7> kDays = {{
+      {"mon", "Monday", "monday", false},
+      {"tue", "Tuesday", "tuesday", false},
+      {"wed", "Wednesday", "wednesday", false},
+      {"thu", "Thursday", "thursday", false},
+      {"fri", "Friday", "friday", false},
+      {"sat", "Saturday", "saturday", true},
+      {"sun", "Sunday", "sunday", true},
   }};
+  const auto named = [&words](const Day& day) {
+    return std::any_of(words.begin(), words.end(), [&](const std::string& word) {
+      return word == day.word || (day.weekend && word == "weekend");
+    });
+  };
+  const bool some_days = std::any_of(kDays.begin(), kDays.end(), named);
   std::string text = snapshot.business_name + " is open:\n";
-  for (const auto& [key, name] : kDays) {
-    const auto day = snapshot.hours.value(key, nlohmann::json());
-    text += std::string("- ") + name + ": ";
+  for (const auto& day_of_week : kDays) {
+    if (some_days && !named(day_of_week)) {
+      continue;
+    }
+    const auto day = snapshot.hours.value(day_of_week.key, nlohmann::json());
+    text += std::string("- ") + day_of_week.name + ": ";
     if (day.is_array() && day.size() == 2 && day[0].is_string() && day[1].is_string()) {
       text += clock_words(day[0].get<std::string>()) + " to " +
               clock_words(day[1].get<std::string>()) + "\n";
@@ -267,39 +297,12 @@ Answer hours(const Snapshot& snapshot) {
   return known(text, {}, {"Business details"});
 }
 
-// Words too common to tie a question to a note.
-const Words& common_words() {
-  static const Words words = {
-      "the",    "and",   "for",   "are",  "was",  "were", "you",  "your",  "our",  "we",
-      "what",   "when",  "where", "who",  "why",  "how",  "does", "did",   "can",  "could",
-      "should", "would", "will",  "with", "from", "this", "that", "there", "have", "has",
-      "about",  "any",   "all",   "not",  "but",  "they", "them", "their", "its",  "into",
-      "out",    "ask",   "tell",  "know", "much", "many", "some", "need",  "get",  "got",
-  };
-  return words;
-}
-
-Words meaningful_words(std::string_view text) {
-  Words words;
-  for (auto& word : word_list(text)) {
-    if (word.size() < 3 || common_words().contains(word)) {
-      continue;
-    }
-    // "vans" and "van" are the same word here.
-    if (word.size() > 3 && word.back() == 's') {
-      word.pop_back();
-    }
-    words.insert(std::move(word));
-  }
-  return words;
-}
-
 std::optional<Answer> from_notes(const Snapshot& snapshot, std::string_view question) {
-  const Words asked = meaningful_words(question);
+  const WordSet asked = meaningful_words(question);
   const TeamNote* best = nullptr;
   std::size_t best_shared = 0;
   for (const auto& note : snapshot.notes) {
-    const Words said = meaningful_words(note.text);
+    const WordSet said = meaningful_words(note.text);
     const auto shared = static_cast<std::size_t>(std::count_if(
         asked.begin(), asked.end(), [&](const std::string& word) { return said.contains(word); }));
     if (shared > best_shared) {
@@ -326,29 +329,33 @@ Answer not_known() {
 }  // namespace
 
 Answer answer_offline(const Snapshot& snapshot, std::string_view question) {
-  const auto list = word_list(question);
-  const Words words(list.begin(), list.end());
-  if (has_any(words, {"follow", "followup", "followups", "priority", "priorities", "prioritise",
-                      "prioritize", "callback", "callbacks"}) ||
-      has_pair(list, {"call", "ring", "phone"}, {"first", "back", "next"})) {
-    return follow_ups(snapshot);
+  const auto words = word_list(question);
+  if (const auto people = people_named(snapshot, words); !people.empty()) {
+    return about_people(snapshot, people, words);
   }
-  if (has_any(words,
-              {"waiting", "wait", "approve", "approval", "approvals", "pending", "ok", "okay"})) {
-    return waiting(snapshot);
-  }
-  if (has_any(words, {"wrong", "problem", "problems", "broken", "error", "errors", "failed",
-                      "failing", "trouble", "fault"})) {
-    return problems(snapshot);
-  }
-  if (has_any(words, {"booked", "booking", "bookings", "job", "jobs"})) {
-    return bookings(snapshot);
-  }
-  if (has_any(words, {"hours", "open", "opening", "close", "closing", "closed"})) {
-    return hours(snapshot);
-  }
-  if (has_any(words, {"today", "happened", "happening", "recently", "recent", "activity"})) {
-    return today(snapshot);
+  switch (topic_of(words)) {
+    case Topic::follow_ups:
+      return follow_ups(snapshot);
+    case Topic::do_not_contact:
+      return not_to_contact(snapshot);
+    case Topic::money:
+      return money(snapshot, words);
+    case Topic::waiting:
+      return waiting(snapshot);
+    case Topic::problems:
+      return problems(snapshot, words);
+    case Topic::bookings:
+      return bookings(snapshot, words);
+    case Topic::hours:
+      return hours(snapshot, words);
+    case Topic::business:
+      return business_facts(snapshot, words);
+    case Topic::today:
+      return today(snapshot);
+    case Topic::calls:
+      return calls(snapshot, words);
+    case Topic::none:
+      break;
   }
   if (auto noted = from_notes(snapshot, question)) {
     return *noted;
@@ -357,8 +364,9 @@ Answer answer_offline(const Snapshot& snapshot, std::string_view question) {
 }
 
 std::vector<std::string> facts_in_words(const Snapshot& snapshot) {
-  return {follow_ups(snapshot).text, waiting(snapshot).text,  today(snapshot).text,
-          problems(snapshot).text,   bookings(snapshot).text, hours(snapshot).text};
+  return {follow_ups(snapshot).text,     waiting(snapshot).text,      today(snapshot).text,
+          problems(snapshot, {}).text,   bookings(snapshot, {}).text, hours(snapshot, {}).text,
+          not_to_contact(snapshot).text, money(snapshot, {}).text,    calls(snapshot, {}).text};
 }
 
 std::vector<std::string> offline_suggestions() {

@@ -27,7 +27,8 @@ struct Answer {
   bool recognised = false;
 };
 
-// Answers from the snapshot alone, by what the question asks about.
+// Answers from the snapshot alone: about the people the question names, or else by what it
+// asks about; what the snapshot does not hold gets "I don't know that yet".
 Answer answer_offline(const Snapshot& snapshot, std::string_view question);
 
 // What the offline brain would say on each subject it knows, for a brief of the business's facts.
