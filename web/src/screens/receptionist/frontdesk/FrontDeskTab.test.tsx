@@ -334,6 +334,22 @@ describe('FrontDeskTab running actions', () => {
     }
   });
 
+  test.each<[string, 'quenSetCaller' | 'quenApproveFacts', string, string]>([
+    ['Start answering calls', 'quenSetCaller', 'Name, greeting and answering', 'Approve what your receptionist may say first.'],
+    ['Save', 'quenSetCaller', 'Name, greeting and answering', 'Enter a phone number callers can be put through to.'],
+    ['Approve and use on calls', 'quenApproveFacts', 'What Kiri may say on calls', 'The draft changed. Check it again.'],
+  ])('a failed "%s" says why beside its button and takes focus there', async (button, call, block, sentence) => {
+    const user = userEvent.setup();
+    vi.mocked(api.quenFrontDesk).mockResolvedValue(desk(withDraft('harbourside.co.nz', DRAFTED)));
+    vi.mocked(api[call]).mockRejectedValue(new ApiError(409, sentence));
+    await renderTab();
+    await user.click(within(section(block)).getByRole('button', { name: button }));
+    const alert = await within(section(block)).findByRole('alert');
+    expect(alert).toHaveTextContent(sentence);
+    expect(alert).toHaveFocus();
+    expect(screen.getAllByRole('alert')).toHaveLength(1);
+  });
+
   test('the next action clears the previous error', async () => {
     const user = userEvent.setup();
     vi.mocked(api.quenSetCaller).mockRejectedValueOnce(new ApiError(422, 'Enter a phone number callers can be put through to.'));

@@ -1,4 +1,4 @@
-import { useId, useState, type FormEvent } from 'react';
+import { useEffect, useId, useRef, useState, type FormEvent } from 'react';
 import { api, errorSentence, type CallerSettings, type Facts, type FrontDesk, type Voice } from '../../../api';
 import { useLoad } from '../../../shared/useLoad';
 import { FactsEditor } from './FactsEditor';
@@ -29,6 +29,32 @@ function callerFieldsOf(desk: FrontDesk): CallerFields {
   return { assistant_name, greeting, transfer_phone };
 }
 
+/** An action that failed and what it says; `round` tells one failure from the next. */
+interface Failure {
+  action: FrontDeskAction;
+  sentence: string;
+  round: number;
+}
+
+/**
+ * The sentence of a failed action, shown beside the buttons that run it, in a tab long enough that
+ * a line at its top would go unseen; focus moves to it so it is read out and scrolled to.
+ */
+function ActionError({ failure, actions }: { failure: Failure | null; actions: readonly FrontDeskAction[] }) {
+  const line = useRef<HTMLParagraphElement>(null);
+  const shown = failure !== null && actions.includes(failure.action);
+  const round = failure?.round;
+  useEffect(() => {
+    if (shown) line.current?.focus();
+  }, [shown, round]);
+  if (!shown) return null;
+  return (
+    <p ref={line} className="error" role="alert" tabIndex={-1}>
+      {failure.sentence}
+    </p>
+  );
+}
+
 function nameOr(name: string, fallback: string): string {
   return name.trim() === '' ? fallback : name;
 }
@@ -45,7 +71,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
     business,
   ).data;
   const desk = loaded.data;
-  const [error, setError] = useState('');
+  const [failure, setFailure] = useState<Failure | null>(null);
   const [running, setRunning] = useState<FrontDeskAction>('');
   const [website, setWebsite] = useState('');
   // Null while the fields show what the server holds; every front desk answer sets it back to null.
@@ -76,13 +102,13 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
   };
   const run = async (name: FrontDeskAction, request: () => Promise<FrontDesk>, after?: (reply: FrontDesk) => void) => {
     setRunning(name);
-    setError('');
+    setFailure(null);
     try {
       const reply = await request();
       apply(reply);
       after?.(reply);
     } catch (reason) {
-      setError(errorSentence(reason));
+      setFailure((last) => ({ action: name, sentence: errorSentence(reason), round: (last?.round ?? 0) + 1 }));
     } finally {
       setRunning('');
     }
@@ -117,11 +143,6 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
   const questions = draft?.facts.questions_for_owner ?? [];
   return (
     <div className="frontdesk">
-      {error && (
-        <p className="error" role="alert">
-          {error}
-        </p>
-      )}
       {!canChange && (
         <p className="notice small">
           Only an admin can change how your receptionist answers. You can see everything here.
@@ -205,6 +226,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
             </div>
           </form>
         )}
+        <ActionError failure={failure} actions={['learn']} />
 
         {draft ? (
           <div className="fd-draft">
@@ -231,6 +253,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
                 {running === 'approve' ? 'Approving' : 'Approve and use on calls'}
               </button>
             </div>
+            <ActionError failure={failure} actions={['discard', 'approve']} />
             {editing ? (
               <FactsEditor
                 facts={draft.facts}
@@ -242,6 +265,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
             ) : (
               <FactsView facts={draft.facts} />
             )}
+            <ActionError failure={failure} actions={['save']} />
             {questions.length > 0 && (
               <div className="fd-questions">
                 <h4>Still to answer: add these by hand</h4>
@@ -261,6 +285,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
                 {running === 'edit' ? 'Opening' : 'Edit hours, prices and answers'}
               </button>
             </div>
+            <ActionError failure={failure} actions={['edit']} />
           </>
         ) : (
           <p className="empty">
@@ -320,11 +345,13 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
               <span className="muted">Not answering calls</span>
             )}
           </div>
+          <ActionError failure={failure} actions={['caller', 'answer']} />
         </form>
       </section>
 
       <section className="fd-block" aria-labelledby="fd-voice-h">
         <h2 id="fd-voice-h">Voice</h2>
+        <ActionError failure={failure} actions={['voice']} />
         {voices === null ? (
           <p className="muted">Loading voices</p>
         ) : voices.length === 0 ? (
