@@ -13,7 +13,16 @@ export interface CoreConversationProps {
   onAction: (action: CoreAction) => void;
 }
 
-function Welcome({ status, onAsk }: { status: CoreStatus | null; onAsk: (question: string) => void }) {
+function Welcome({
+  status,
+  onAsk,
+  disabled,
+}: {
+  status: CoreStatus | null;
+  onAsk: (question: string) => void;
+  /** No question can be asked now: none are left today, or one is on its way. */
+  disabled: boolean;
+}) {
   const ai = status !== null && usesAiBrain(status);
   return (
     <div className="core-welcome">
@@ -29,7 +38,7 @@ function Welcome({ status, onAsk }: { status: CoreStatus | null; onAsk: (questio
       {status && status.suggestions.length > 0 && (
         <div className="chips core-starters">
           {status.suggestions.map((suggestion) => (
-            <button key={suggestion} type="button" className="chip" onClick={() => onAsk(suggestion)}>
+            <button key={suggestion} type="button" className="chip" disabled={disabled} onClick={() => onAsk(suggestion)}>
               {suggestion}
             </button>
           ))}
@@ -86,7 +95,7 @@ export function CoreConversation({ page, canOperate, busy, onAction }: CoreConve
         tabIndex={0}
       >
         {messages.length === 0 && !asking ? (
-          <Welcome status={status} onAsk={page.ask} />
+          <Welcome status={status} onAsk={page.ask} disabled={noneLeft || asking} />
         ) : (
           messages.map((message) => (
             <CoreMessageView

@@ -149,6 +149,16 @@ describe('opening', () => {
     renderScreen();
     expect(await screen.findByRole('alert')).toHaveTextContent('Ask ZAVO is resting.');
   });
+
+  test('notes that cannot be loaded cost only the notes: the conversation still opens', async () => {
+    serve({ conversation: EARLIER });
+    vi.spyOn(api, 'coreNotes').mockRejectedValue(new ApiError(500, 'Ask ZAVO is resting.'));
+    renderScreen();
+    const notes = await screen.findByRole('region', { name: 'Team notes' });
+    expect(within(notes).getByRole('alert')).toHaveTextContent("The team notes couldn't be loaded. Ask ZAVO is resting.");
+    expect(within(log()).getByText('Two new calls.')).toBeInTheDocument();
+    expect(field()).toBeEnabled();
+  });
 });
 
 describe('the brain badge', () => {
@@ -201,7 +211,7 @@ describe('the initial question', () => {
 
   test('is not asked when loading fails', async () => {
     serve();
-    vi.spyOn(api, 'coreNotes').mockRejectedValue(new ApiError(0, 'Offline.'));
+    vi.spyOn(api, 'coreConversation').mockRejectedValue(new ApiError(0, 'Offline.'));
     const ask = vi.spyOn(api, 'coreAsk');
     const { props } = renderScreen({ initialQuestion: 'Is anything wrong?' });
     await screen.findByRole('alert');
@@ -305,6 +315,10 @@ describe('asking', () => {
     expect(await screen.findByText('0 left today')).toBeInTheDocument();
     expect(field()).toBeDisabled();
     expect(askButton()).toBeDisabled();
+    // The suggested questions would ask too, in the welcome and in the side panel.
+    const suggestions = STATUS.suggestions.flatMap((text) => screen.getAllByRole('button', { name: text }));
+    expect(suggestions).toHaveLength(2 * STATUS.suggestions.length);
+    for (const suggestion of suggestions) expect(suggestion).toBeDisabled();
   });
 
   test('the last question of the day disables the field once answered', async () => {

@@ -56,6 +56,7 @@ export function CoreScreen(props: CoreScreenProps) {
           <WhatItSees organizationName={me.organization_name} />
           <TeamNotes
             notes={page.notes}
+            problem={page.notesProblem}
             isAdmin={rolesOf(me.role).isAdmin}
             onAdd={page.addNote}
             onForget={page.forgetNote}

@@ -1,6 +1,6 @@
 import { useId, useState, type FormEvent } from 'react';
 import type { CoreNote, CoreStatus } from '../../api';
-import { NOTE_MAX_LENGTH, isUsableNote, leftTodayText } from './coreRules';
+import { NOTE_MAX_LENGTH, isUsableNote, leftTodayText, questionsLeft } from './coreRules';
 
 export interface TryAskingProps {
   status: CoreStatus | null;
@@ -10,6 +10,7 @@ export interface TryAskingProps {
 
 export function TryAsking({ status, asking, onAsk }: TryAskingProps) {
   const left = leftTodayText(status);
+  const noneLeft = questionsLeft(status) === 0;
   return (
     <section className="panel core-side" aria-labelledby="core-try-h">
       <div className="panel-head">
@@ -20,7 +21,7 @@ export function TryAsking({ status, asking, onAsk }: TryAskingProps) {
         <ul className="core-suggestions">
           {status.suggestions.map((suggestion) => (
             <li key={suggestion}>
-              <button type="button" className="link" disabled={asking} onClick={() => onAsk(suggestion)}>
+              <button type="button" className="link" disabled={asking || noneLeft} onClick={() => onAsk(suggestion)}>
                 {suggestion}
               </button>
             </li>
@@ -49,13 +50,15 @@ export function WhatItSees({ organizationName }: { organizationName: string }) {
 
 export interface TeamNotesProps {
   notes: CoreNote[];
+  /** Why the notes couldn't be loaded, when they couldn't. */
+  problem?: string;
   isAdmin: boolean;
   onAdd: (text: string) => Promise<boolean>;
   onForget: (note: CoreNote) => void;
 }
 
 /** Short facts the assistant should know; only admins change them. */
-export function TeamNotes({ notes, isAdmin, onAdd, onForget }: TeamNotesProps) {
+export function TeamNotes({ notes, problem = '', isAdmin, onAdd, onForget }: TeamNotesProps) {
   const [draft, setDraft] = useState('');
   const [saving, setSaving] = useState(false);
   const idPrefix = useId();
@@ -72,9 +75,14 @@ export function TeamNotes({ notes, isAdmin, onAdd, onForget }: TeamNotesProps) {
     <section className="panel core-side" aria-labelledby="core-notes-h">
       <div className="panel-head">
         <h2 id="core-notes-h">Team notes</h2>
-        <span className="meta num">{notes.length}</span>
+        {!problem && <span className="meta num">{notes.length}</span>}
       </div>
       <p className="muted small">Facts Ask ZAVO should know, like your hours or how you like to follow up.</p>
+      {problem && (
+        <p className="error small" role="alert">
+          {`The team notes couldn't be loaded. ${problem}`}
+        </p>
+      )}
       {notes.length > 0 && (
         <ul className="core-notes">
           {notes.map((note, index) => (

@@ -9,13 +9,20 @@ interface CoreState {
   messages: CoreMessage[];
   conversationId: string | null;
   notes: CoreNote[];
+  /** Why the notes couldn't be loaded; empty when they were. */
+  notesProblem: string;
 }
 
-const NOTHING_LOADED: CoreState = { status: null, messages: [], conversationId: null, notes: [] };
+const NOTHING_LOADED: CoreState = { status: null, messages: [], conversationId: null, notes: [], notesProblem: '' };
 
+// Notes that can't be read cost only the notes: the conversation still opens.
 async function loadCore(): Promise<CoreState> {
-  const [status, conversation, notes] = await Promise.all([api.coreStatus(), api.coreConversation(), api.coreNotes()]);
-  return { status, messages: conversation.messages, conversationId: conversation.conversation_id, notes: notes.notes };
+  const notesRead = api.coreNotes().then(
+    ({ notes }) => ({ notes, notesProblem: '' }),
+    (reason: unknown) => ({ notes: [], notesProblem: errorSentence(reason) }),
+  );
+  const [status, conversation, notes] = await Promise.all([api.coreStatus(), api.coreConversation(), notesRead]);
+  return { status, messages: conversation.messages, conversationId: conversation.conversation_id, ...notes };
 }
 
 let pendingCount = 0;
@@ -120,7 +127,7 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
   const addNote = async (text: string): Promise<boolean> => {
     try {
       const { notes } = await api.addCoreNote(text.trim());
-      edit(() => ({ notes }));
+      edit(() => ({ notes, notesProblem: '' }));
       return true;
     } catch (failure) {
       setError(errorSentence(failure));
@@ -131,7 +138,7 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
   const forgetNote = async (note: CoreNote) => {
     try {
       const { notes } = await api.forgetCoreNote(note.id);
-      edit(() => ({ notes }));
+      edit(() => ({ notes, notesProblem: '' }));
     } catch (failure) {
       setError(errorSentence(failure));
     }
@@ -141,6 +148,7 @@ export function useCorePage({ initialQuestion, onInitialQuestionUsed }: CorePage
     status: page.status,
     messages: page.messages,
     notes: page.notes,
+    notesProblem: page.notesProblem,
     question,
     setQuestion,
     asking,
