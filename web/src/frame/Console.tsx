@@ -3,6 +3,7 @@ import { errorSentence, type Profile } from '../api';
 import type { CoreAction } from '../screens/ask/CoreScreen';
 import { SetupChecklist } from '../screens/today/SetupChecklist';
 import { frameCommands } from './commands';
+import { findByName } from './findByName';
 import { OfflineBar, OpeningBar, PageAnnouncer, ResultLine } from './FrameNotes';
 import { frameActions } from './frameActions';
 import { isMac } from './keyboard';
@@ -177,7 +178,16 @@ export function Console({ me, demo, onSignOut }: ConsoleProps) {
             onClose={tour.close}
           />
         )}
-        {commandOpen && <CommandBox commands={commands} onAsk={ask} onClose={() => setCommandOpen(false)} />}
+        {commandOpen && (
+          <CommandBox
+            commands={commands}
+            onAsk={ask}
+            onClose={() => setCommandOpen(false)}
+            find={(query) =>
+              findByName(query, { calls: shared.data.calls, approvals: shared.data.approvals, navigate, ask })
+            }
+          />
+        )}
         {shortcutsOpen && <ShortcutsDialog mac={mac} onClose={() => setShortcutsOpen(false)} />}
       </Suspense>
     </div>

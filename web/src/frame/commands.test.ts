@@ -1,5 +1,6 @@
 import { describe, expect, test, vi } from 'vitest';
 import { frameCommands, type CommandTargets } from './commands';
+import { commandMatches } from '../screens/command/commandMatches';
 import { rolesOf } from './roles';
 
 function targets(role: string, features: CommandTargets['features'] = null) {
@@ -107,5 +108,23 @@ describe('the command list', () => {
     expect(byId(list, 'tour')).toMatchObject({ icon: 'tour', keywords: 'welcome guide help start' });
     expect(byId(list, 'shortcuts')).toMatchObject({ icon: 'keyboard' });
     expect(byId(list, 'sign-out')).toMatchObject({ icon: 'settings', keywords: 'log out leave' });
+  });
+});
+
+describe('the words owners type find the page', () => {
+  test.each<[string, string[]]>([
+    ['opening hours', ['go-quen', 'go-settings']],
+    ['holiday', ['go-settings']],
+    ['phone line', ['go-quen']],
+    ['greeting', ['go-quen']],
+    ['prices', ['go-quen']],
+    ['campaign', ['go-quen']],
+    ['upgrade', ['go-plan']],
+    ['theme', ['go-settings']],
+  ])('%j', (query, pages) => {
+    const found = frameCommands(targets('admin'))
+      .filter((command) => command.id.startsWith('go-') && commandMatches(command, query))
+      .map((command) => command.id);
+    expect(found).toEqual(pages);
   });
 });

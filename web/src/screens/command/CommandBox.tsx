@@ -10,6 +10,8 @@ export interface CommandBoxProps {
   /** Given the question; the frame opens Ask ZAVO with it. */
   onAsk: (question: string) => void;
   onClose: () => void;
+  /** What else a query finds, such as callers and drafts by name. */
+  find?: (query: string) => Command[];
 }
 
 const FIELD_NAME = 'Go to, start a job, or ask ZAVO';
@@ -26,12 +28,12 @@ function groupRuns(items: readonly Command[]): { group: string; items: { command
 }
 
 /** The command box: a field, and the pages, jobs and help that match what is typed in it. */
-export function CommandBox({ commands, onAsk, onClose }: CommandBoxProps) {
+export function CommandBox({ commands, onAsk, onClose, find }: CommandBoxProps) {
   const [query, setQuery] = useState('');
   const [selected, setSelected] = useState(0);
   const field = useRef<HTMLInputElement>(null);
   const baseId = useId();
-  const items = useMemo(() => commandResults(commands, query, onAsk), [commands, query, onAsk]);
+  const items = useMemo(() => commandResults(commands, query, onAsk, find), [commands, query, onAsk, find]);
   const current = items.length === 0 ? -1 : Math.min(selected, items.length - 1);
   const optionId = (index: number) => `${baseId}-option-${index}`;
 

@@ -1,6 +1,6 @@
 import type { IconName } from '../../shared/Icon';
 
-export type CommandGroup = 'Start' | 'Go to' | 'Help' | 'Ask';
+export type CommandGroup = 'Start' | 'Go to' | 'Help' | 'Find' | 'Ask';
 
 /** One entry of the command box: a page to open, a job to start or a question to ask. */
 export interface Command {
