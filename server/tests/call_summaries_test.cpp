@@ -215,7 +215,7 @@ TEST_F(CallSummaries, TheLogCountsTheAddressesWithoutNamingThem) {
   }
 }
 
-TEST_F(CallSummaries, AnImportSendsOneSummaryPerCallToEachRecipient) {
+TEST_F(CallSummaries, AnImportKeepsOneSummaryPerCallForEachRecipientInTheOutbox) {
   ASSERT_EQ(save({{"recipients", {"Office@Harbourside.example.nz", kMere}}, {"when", "every_call"}},
                  mere_)
                 .status,
@@ -232,7 +232,10 @@ TEST_F(CallSummaries, AnImportSendsOneSummaryPerCallToEachRecipient) {
       const std::string text = message["text"];
       EXPECT_NE(text.find("When: "), std::string::npos) << text;
       EXPECT_NE(text.find("Outcome: "), std::string::npos) << text;
-      EXPECT_EQ(text.rfind("Sent by ZAVO ONE.\n"), text.size() - 18) << text;
+      // The summary stays in the outbox, so it does not say it was sent.
+      const std::string kSignature =
+          "\n\nWritten by ZAVO ONE from the phone's record of this call.\n";
+      EXPECT_EQ(text.rfind(kSignature), text.size() - kSignature.size()) << text;
       EXPECT_TRUE(message["code"].is_null());
     }
     std::multiset<std::string> expected;
@@ -252,7 +255,12 @@ TEST_F(CallSummaries, AnImportSendsOneSummaryPerCallToEachRecipient) {
   }
   const json event = last_import_event();
   EXPECT_EQ(event["action"], "quen.sync");
-  EXPECT_EQ(event["metadata"]["summaries_sent"], 2 * imported.size());
+  EXPECT_EQ(event["metadata"]["summaries_kept"], 2 * imported.size());
+  EXPECT_EQ(event["sentence"], "Jordan Lee imported " + std::to_string(imported.size()) +
+                                   " new calls from the phone. Read only: nothing was sent "
+                                   "anywhere. " +
+                                   std::to_string(2 * imported.size()) +
+                                   " call summaries were kept in the outbox, not e-mailed.");
 }
 
 TEST_F(CallSummaries, FollowUpOnlySendsJustTheCallsThatNeedOne) {
@@ -289,8 +297,10 @@ TEST_F(CallSummaries, NothingIsSentWhenSwitchedOff) {
     ASSERT_FALSE(import_calls().empty());
     EXPECT_TRUE(mail_to(kOffice).empty());
     const json event = last_import_event();
-    EXPECT_EQ(event["metadata"]["summaries_sent"], 0);
-    EXPECT_NE(event["sentence"].get<std::string>().find("nothing was sent"), std::string::npos);
+    EXPECT_EQ(event["metadata"]["summaries_kept"], 0);
+    const std::string sentence = event["sentence"];
+    EXPECT_EQ(sentence.substr(sentence.find(" new calls")),
+              " new calls from the phone. Read only: nothing was sent anywhere.");
   }
   // Switched back on, summaries go again.
   ASSERT_EQ(save({{"recipients", {kOffice}}, {"when", "every_call"}}, mere_).status, 200);

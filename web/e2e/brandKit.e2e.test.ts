@@ -183,7 +183,7 @@ describe('the brand kit in Chromium', () => {
         expect(reply.status).toBe(200);
         added.push(((await reply.json()) as BrandKitReply).photos.at(-1)!.id);
       }
-      // The panel reads the kit when it opens; the sign-in lives in memory, so no reload.
+      // The panel reads the kit when it opens: leaving the page and coming back opens it again.
       await page.evaluate(() => (location.hash = '#today'));
       await page.locator('.hero-sentence').waitFor();
       await page.evaluate(() => (location.hash = '#settings'));

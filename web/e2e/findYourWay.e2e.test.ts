@@ -66,9 +66,8 @@ describe('the plan page', () => {
     await page.getByLabel(/card number/i).fill('4242 4242 4242 4242');
     await page.getByRole('button', { name: 'Pay' }).click();
 
+    // The way back lands in the console, still signed in: the checkout is part of this tab's visit.
     await page.waitForURL(/#plan$/, { timeout: 20_000 });
-    // A development sign-in lasts as long as the page: sign in again on the way back.
-    await page.getByRole('button', { name: /^Hannah/ }).first().click();
     await page.getByText('Thanks. Your plan is being switched on; it can take a minute to show here.').waitFor();
     expect(await page.evaluate(() => location.search)).toBe('');
     await page.getByText(/You're on Growth\./).waitFor();
@@ -112,7 +111,6 @@ describe('the tour', () => {
     await page.getByRole('button', { name: 'Close the tour for now' }).click();
     await page.getByText('Step 2 of 7').waitFor({ state: 'detached' });
     await page.reload();
-    await page.getByRole('button', { name: /^Jordan Lee/ }).first().click();
     await page.locator('.app').waitFor();
     await page.waitForTimeout(1500);
     expect(await page.getByText(/Step \d of 7/).count()).toBe(0);

@@ -4,10 +4,11 @@ import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, test } from 'vitest';
 import { seriousViolations } from './axe';
 import { ownConsoleForFile } from './ownConsoleForFile';
+import { apiAs, type DemoAccount } from './signInAs';
 
 /*
  * Bookings, practice calls, call summaries and security tests change the demo data (bookings
- * move, summaries go out, a test request waits), so these run against a server and a console of
+ * move, summaries are kept in the outbox, a test request waits), so these run against a server and a console of
  * their own, in order.
  */
 
@@ -18,6 +19,15 @@ interface OutboxMessage {
   to: string;
   subject: string;
   text: string;
+}
+
+/** The demo account of the file's own server with that name. */
+async function demoPerson(name: string): Promise<DemoAccount> {
+  const apiUrl = own.run.api.url;
+  const reply = (await (await fetch(`${apiUrl}/v1/dev/accounts`)).json()) as { accounts: Omit<DemoAccount, 'apiUrl'>[] };
+  const account = reply.accounts.find((entry) => entry.display_name === name);
+  if (!account) throw new Error(`The local API server offers no demo account named ${name}.`);
+  return { ...account, apiUrl };
 }
 
 async function outbox(): Promise<OutboxMessage[]> {
@@ -116,6 +126,9 @@ describe('call summaries, as an admin', () => {
     const form = page.getByRole('form', { name: 'Call summaries' });
     const field = form.getByLabel('Email the summary to');
     await field.waitFor();
+    expect(await form.locator('.notice').textContent()).toBe(
+      "ZAVO ONE doesn't send these emails yet. Each summary is kept in this server's outbox, and nobody gets it by email.",
+    );
     await field.fill('office@harbourside.example.nz;  mere@harbourside.example.nz, office@harbourside.example.nz,');
     await form.getByRole('radio', { name: 'After every call' }).check();
     await form.getByRole('button', { name: 'Save' }).click();
@@ -130,6 +143,15 @@ describe('call summaries, as an admin', () => {
       .toBeGreaterThan(before);
     const summaries = (await outbox()).filter((m) => m.to === 'office@harbourside.example.nz');
     expect(summaries[0].subject).toMatch(/^Call summary/);
+    // Every sentence about it agrees: the summaries wait in the outbox and no e-mail went anywhere.
+    expect(summaries[0].text).toMatch(/\n\nWritten by ZAVO ONE from the phone's record of this call\.\n$/);
+    await page.getByText(/Read only: nothing was sent anywhere\.$/).first().waitFor();
+    const { events } = (await apiAs(await demoPerson('Mere Tawhiri'), '/v1/audit-events?category=quen')) as {
+      events: { sentence: string }[];
+    };
+    expect(events[0].sentence).toMatch(
+      / Read only: nothing was sent anywhere\. \d+ call summaries were kept in the outbox, not e-mailed\.$/,
+    );
   });
 
   test('an approver sees the same settings with every control disabled', async () => {

@@ -1,7 +1,7 @@
 import { announceChange } from './broadcast';
 import { ApiError, errorFromReply, statusMessage } from './errors';
 import { fetchWithTimeout } from './fetchWithTimeout';
-import { API_BASE_URL, signInHeaders } from './session';
+import { API_BASE_URL, forgetRefusedToken, signInHeaders } from './session';
 
 export type HttpMethod = 'GET' | 'POST' | 'PUT' | 'DELETE';
 
@@ -32,12 +32,14 @@ export async function readJsonReply(response: Response): Promise<Record<string, 
 /** Sends a JSON request; every successful change is announced to the console's other windows. */
 export async function requestJson<T>(path: string, options: JsonRequest = {}): Promise<T> {
   const method = options.method ?? 'GET';
+  const signIn = signInHeaders();
   const response = await fetchWithTimeout(API_BASE_URL + path, {
     method,
-    headers: { ...options.headers, 'Content-Type': 'application/json', ...signInHeaders() },
+    headers: { ...options.headers, 'Content-Type': 'application/json', ...signIn },
     body: options.body,
     keepalive: options.keepalive ?? false,
   });
+  forgetRefusedToken(response.status, signIn);
   const reply = await readJsonReply(response);
   if (!response.ok) throw errorFromReply(response.status, reply);
   if (method !== 'GET') announceChange();
@@ -51,11 +53,13 @@ export async function uploadBody<T>(
   file: Blob,
   extraHeaders: Record<string, string> = {},
 ): Promise<T> {
+  const signIn = signInHeaders();
   const response = await fetchWithTimeout(API_BASE_URL + path, {
     method,
-    headers: { 'Content-Type': file.type || 'application/octet-stream', ...extraHeaders, ...signInHeaders() },
+    headers: { 'Content-Type': file.type || 'application/octet-stream', ...extraHeaders, ...signIn },
     body: file,
   });
+  forgetRefusedToken(response.status, signIn);
   const reply = await readJsonReply(response);
   if (!response.ok) throw errorFromReply(response.status, reply);
   return reply as T;
@@ -72,7 +76,9 @@ function blobToDataUrl(blob: Blob): Promise<string> {
 
 /** Fetches a picture that needs the sign-in headers and returns it as a `data:` URL. */
 export async function fetchDataUrl(path: string): Promise<string> {
-  const response = await fetchWithTimeout(API_BASE_URL + path, { method: 'GET', headers: signInHeaders() });
+  const signIn = signInHeaders();
+  const response = await fetchWithTimeout(API_BASE_URL + path, { method: 'GET', headers: signIn });
+  forgetRefusedToken(response.status, signIn);
   if (!response.ok) throw new ApiError(response.status, statusMessage(response.status));
   try {
     return await blobToDataUrl(await response.blob());

@@ -3,20 +3,18 @@ import { ApiError, DROPPED_DRAFT_TEXT, errorFromReply, statusMessage } from './e
 import { fetchWithTimeout } from './fetchWithTimeout';
 import { readNdjson, type StreamMessage } from './ndjson';
 import { readJsonReply } from './request';
-import { API_BASE_URL, signInHeaders } from './session';
+import { API_BASE_URL, forgetRefusedToken, signInHeaders } from './session';
 import type { DraftStep, TeamChatMessage } from './types';
 
-function streamHeaders(): Record<string, string> {
-  return { 'Content-Type': 'application/json', Accept: 'application/x-ndjson', ...signInHeaders() };
-}
-
 async function openStream(path: string, body: unknown, signal?: AbortSignal): Promise<ReadableStream<Uint8Array>> {
+  const signIn = signInHeaders();
   const response = await fetchWithTimeout(API_BASE_URL + path, {
     method: 'POST',
-    headers: streamHeaders(),
+    headers: { 'Content-Type': 'application/json', Accept: 'application/x-ndjson', ...signIn },
     body: JSON.stringify(body),
     signal,
   });
+  forgetRefusedToken(response.status, signIn);
   if (!response.ok || !response.body) throw errorFromReply(response.status, await readJsonReply(response));
   return response.body;
 }

@@ -9,7 +9,12 @@ import { SignInScreen } from './SignInScreen';
 
 vi.mock('../api', async (importOriginal) => {
   const real = await importOriginal<typeof import('../api')>();
-  return { ...real, setAccessToken: vi.fn(real.setAccessToken), setOrganization: vi.fn(real.setOrganization) };
+  return {
+    ...real,
+    setAccessToken: vi.fn(real.setAccessToken),
+    keepAccessTokenForTab: vi.fn(real.keepAccessTokenForTab),
+    setOrganization: vi.fn(real.setOrganization),
+  };
 });
 
 const setAccessToken = apiModule.setAccessToken as Mock<typeof apiModule.setAccessToken>;
@@ -75,6 +80,7 @@ beforeEach(() => {
 
 afterEach(() => {
   vi.unstubAllGlobals();
+  sessionStorage.clear();
   setAccessToken.mockClear();
   setOrganization.mockClear();
   window.history.replaceState(null, '', '/');
@@ -550,8 +556,19 @@ describe('development sign-in', () => {
     await user.click(account);
     await waitFor(() => expect(onSignedIn).toHaveBeenCalledOnce());
     expect(apiRequests('POST /v1/dev/login')[0].body).toEqual({ user_id: 'u-ana', organization_id: 'org-1' });
-    expect(setAccessToken).toHaveBeenLastCalledWith('dev-token');
+    expect(apiModule.keepAccessTokenForTab).toHaveBeenLastCalledWith('dev-token');
     expect(setOrganization).toHaveBeenLastCalledWith(null);
+  });
+
+  test.each<[string, AuthConfig, boolean]>([
+    ['opens the console again with no click', DEV, true],
+    ['is not used by a server without development sign-in', CONFIG, false],
+  ])('a development sign-in kept for the tab %s', async (_name, config, opens) => {
+    apiModule.keepAccessTokenForTab('dev-kept');
+    const { onSignedIn } = renderCard(config, config.development_sign_in ? null : fakeAuth());
+    await act(async () => undefined);
+    expect(onSignedIn).toHaveBeenCalledTimes(opens ? 1 : 0);
+    if (opens) expect(setOrganization).toHaveBeenLastCalledWith(null);
   });
 
   test('a new demo business needs two letters and is started under the name "Owner"', async () => {
@@ -565,7 +582,7 @@ describe('development sign-in', () => {
     await user.click(screen.getByRole('button', { name: 'Start as a new business' }));
     await waitFor(() => expect(onSignedIn).toHaveBeenCalledOnce());
     expect(apiRequests('POST /v1/dev/signup')[0].body).toEqual({ business_name: 'T ūī Café', your_name: 'Owner' });
-    expect(setAccessToken).toHaveBeenLastCalledWith('dev-new');
+    expect(apiModule.keepAccessTokenForTab).toHaveBeenLastCalledWith('dev-new');
   });
 
   test.each([

@@ -1,5 +1,15 @@
 import { useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from 'react';
-import { api, errorSentence, setAccessToken, setOrganization, type AuthConfig, type DevAccount, type Organization } from '../api';
+import {
+  api,
+  errorSentence,
+  keepAccessTokenForTab,
+  restoreTabAccessToken,
+  setAccessToken,
+  setOrganization,
+  type AuthConfig,
+  type DevAccount,
+  type Organization,
+} from '../api';
 import { BrandMark } from '../shared/BrandMark';
 import { useLoad } from '../shared/useLoad';
 import type { Enrolment, StageResult, SupabaseAuth } from './authTypes';
@@ -136,6 +146,15 @@ export function SignInScreen({ config, auth, onSignedIn }: SignInScreenProps) {
     // Only a new authentication service starts the card's checks again.
   }, [auth]);
 
+  useEffect(() => {
+    // A development sign-in outlives a reload of its tab, as the authentication library's session does.
+    if (config.development_sign_in && restoreTabAccessToken()) {
+      setOrganization(null);
+      onSignedIn();
+    }
+    // Only when the card opens: a sign-in of this card's own is not restored again.
+  }, []);
+
   /** Runs one step with the busy flag held; its failure becomes the card's error. */
   const runStep = async (step: () => Promise<void>) => {
     if (busyNow.current) return;
@@ -190,7 +209,7 @@ export function SignInScreen({ config, auth, onSignedIn }: SignInScreenProps) {
   };
 
   const signInWithDevToken = (token: string) => {
-    setAccessToken(token);
+    keepAccessTokenForTab(token);
     // A development token carries its business.
     setOrganization(null);
     onSignedIn();

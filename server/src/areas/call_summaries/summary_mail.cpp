@@ -70,7 +70,8 @@ OutgoingMail summary_mail(std::string_view to, const json& call) {
   text += "Need: " + text_of(call, "need") + "\n";
   text += "Outcome: " + std::string(outcome_words(text_of(call, "outcome"))) + "\n";
   text += std::string("Needs a follow-up: ") + (follow_up ? "yes" : "no") + "\n";
-  text += "\n" + text_of(call, "summary") + "\n\nSent by ZAVO ONE.\n";
+  text += "\n" + text_of(call, "summary") +
+          "\n\nWritten by ZAVO ONE from the phone's record of this call.\n";
   return {std::string(to), one_line("Call summary: " + (name.empty() ? "a caller" : name)),
           std::move(text)};
 }

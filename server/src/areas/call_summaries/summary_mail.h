@@ -15,8 +15,9 @@ namespace zavo::areas::call_summaries {
 // what the call's record says.
 OutgoingMail summary_mail(std::string_view to, const nlohmann::json& call);
 
-// Sends the summaries the business asked for after an import of `calls`: to every recipient, for
-// every call or only those that need a follow-up. Returns how many were sent.
+// Hands `send` the summaries the business asked for after an import of `calls`: for every
+// recipient, for every call or only those that need a follow-up. `send` keeps them in this
+// server's outbox; no e-mail leaves it. Returns how many were handed over.
 int send_call_summaries(store::Connection& db, std::string_view organization_id,
                         std::span<const nlohmann::json> calls, const SendMail& send,
                         store::TimePoint now);

@@ -29,13 +29,16 @@ Reply list_calls(Call& call) {
                     {"summary", calls_summary(call.db(), org)}});
 }
 
-// The import only reads the phone; what goes out is the business's own call summaries.
+// The import only reads the phone. The business's call summaries are written, but no e-mail
+// leaves this server: they stay in its outbox.
 std::string sent_words(int summaries) {
+  constexpr std::string_view kReadOnly = " Read only: nothing was sent anywhere.";
   if (summaries == 0) {
-    return " Read only: nothing was sent anywhere.";
+    return std::string(kReadOnly);
   }
-  return " Sent " + std::to_string(summaries) +
-         (summaries == 1 ? " call summary" : " call summaries") + " by e-mail.";
+  return std::string(kReadOnly) + " " + std::to_string(summaries) +
+         (summaries == 1 ? " call summary was" : " call summaries were") +
+         " kept in the outbox, not e-mailed.";
 }
 
 // The callers of an import who asked for a call back.
@@ -81,7 +84,7 @@ Reply import_calls(Call& call, const CallSource& source, const SendMail& send_ma
   for (const auto& new_call : imported.calls) {
     stored.push_back(*find_call(call.db(), org, insert_call(call.db(), org, new_call)));
   }
-  const int summaries_sent =
+  const int summaries_kept =
       call_summaries::send_call_summaries(call.db(), org, stored, send_mail, now);
   if (const int callers = call_backs_asked(imported); callers > 0) {
     push::tell_phones(call.db(), phones, org, push::PushKind::callbacks,
@@ -94,10 +97,10 @@ Reply import_calls(Call& call, const CallSource& source, const SendMail& send_ma
   safety::add_usage(call.db(), org, kCallImports, now, 1);
   record_event(call, "quen.sync",
                call.caller.display_name + " imported " + std::to_string(imported.calls.size()) +
-                   " new calls from the phone." + sent_words(summaries_sent),
+                   " new calls from the phone." + sent_words(summaries_kept),
                {{"imported", imported.calls.size()},
                 {"skipped_practice", imported.skipped_practice},
-                {"summaries_sent", summaries_sent}});
+                {"summaries_kept", summaries_kept}});
   return Reply::ok({{"imported", imported.calls.size()},
                     {"updated", 0},
                     {"in_progress", 0},

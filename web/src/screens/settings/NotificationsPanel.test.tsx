@@ -196,6 +196,32 @@ describe('NotificationsPanel: turning on', () => {
     expect(screen.getByRole('button', { name: 'Turn on notifications' })).toBeEnabled();
     expect(screen.queryByText('On for this phone.')).toBeNull();
   });
+
+  test.each<[string, (push: FakePush) => void, string]>([
+    [
+      'no worker is registered (its readiness would never come)',
+      (push) => {
+        push.registeredManager = async () => null;
+        push.readyManager.mockReturnValue(new Promise(() => undefined));
+      },
+      "Notifications can't start on this page yet. Reload it, then try again.",
+    ],
+    [
+      'the browser refuses in its own words',
+      (push) => push.manager.subscribe.mockRejectedValue(new DOMException('Registration failed - permission denied', 'NotAllowedError')),
+      BLOCKED_SENTENCE,
+    ],
+  ])('%s: our sentence, and the button works again', async (_name, arrange, sentence) => {
+    const user = userEvent.setup();
+    const push = fakePush(null);
+    arrange(push);
+    render(<NotificationsPanel push={push} />);
+    await user.click(await screen.findByRole('button', { name: 'Turn on notifications' }));
+    expect(await screen.findByRole('alert')).toHaveTextContent(sentence);
+    expect(screen.queryByText(/Registration failed/)).toBeNull();
+    expect(api.pushSubscribe).not.toHaveBeenCalled();
+    expect(screen.getByRole('button', { name: 'Turn on notifications' })).toBeEnabled();
+  });
 });
 
 describe('NotificationsPanel: with a subscription', () => {

@@ -6,7 +6,7 @@ import { useLoad } from '../../shared/useLoad';
 import {
   browserPush,
   currentSubscription,
-  decodeBase64Url,
+  subscribeThisBrowser,
   type PushPlatform,
   type PushSubscriptionLike,
 } from './pushSupport';
@@ -17,7 +17,6 @@ const KINDS: { kind: PushKind; label: string }[] = [
 ];
 const ALL_KINDS = KINDS.map((choice) => choice.kind);
 
-const BLOCKED = "Notifications are blocked for ZAVO ONE. Allow them in this browser's settings, then try again.";
 const NOT_SENT = "It couldn't be sent. Try turning notifications off and on again.";
 
 function subscriptionBody(subscription: PushSubscriptionLike, kinds: PushKind[]): PushSubscriptionBody {
@@ -62,12 +61,7 @@ export function NotificationsPanel({ push = browserPush }: NotificationsPanelPro
 
   const turnOn = () =>
     run(async () => {
-      if ((await push.requestPermission()) !== 'granted') throw new Error(BLOCKED);
-      const manager = await push.readyManager();
-      const created = await manager.subscribe({
-        userVisibleOnly: true,
-        applicationServerKey: decodeBase64Url(state.public_key),
-      });
+      const created = await subscribeThisBrowser(push, state.public_key);
       await api.pushSubscribe(subscriptionBody(created, kinds));
       setSubscription(created);
       return 'Notifications are on for this phone.';

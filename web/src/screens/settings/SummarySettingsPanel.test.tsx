@@ -53,9 +53,10 @@ describe('SummarySettingsPanel: loading', () => {
     expect(radios.map((radio) => (radio as HTMLInputElement).checked)).toEqual([false, true, false]);
     for (const radio of radios) expect(radio).toHaveAttribute('name', 'summary-when');
     expect(within(shown).getByRole('group', { name: 'When' })).toHaveClass('choice');
-    expect(
-      within(shown).getByText("Saved for when sending is switched on. ZAVO ONE doesn't send these emails yet."),
-    ).toHaveClass('notice');
+    // The notice says what an import does with the settings: the summaries stay in the outbox.
+    expect(shown.querySelector('p.notice')?.textContent).toBe(
+      "ZAVO ONE doesn't send these emails yet. Each summary is kept in this server's outbox, and nobody gets it by email.",
+    );
     expect(screen.queryByText('Loading')).toBeNull();
   });
 

@@ -75,7 +75,10 @@ function SummaryForm({ settings, isAdmin }: { settings: SummarySettings; isAdmin
           </label>
         ))}
       </fieldset>
-      <p className="notice">Saved for when sending is switched on. ZAVO ONE doesn't send these emails yet.</p>
+      <p className="notice">
+        ZAVO ONE doesn't send these emails yet. Each summary is kept in this server's outbox, and nobody gets it by
+        email.
+      </p>
       {error && (
         <p className="error" role="alert">
           {error}

@@ -1,5 +1,12 @@
-import { describe, expect, test } from 'vitest';
-import { currentSubscription, decodeBase64Url, pushSupported, type PushPlatform } from './pushSupport';
+import { describe, expect, test, vi } from 'vitest';
+import {
+  currentSubscription,
+  decodeBase64Url,
+  pushSupported,
+  subscribeThisBrowser,
+  type PushManagerLike,
+  type PushPlatform,
+} from './pushSupport';
 
 describe('decodeBase64Url', () => {
   test.each<[string, string | null | undefined, number[]]>([
@@ -72,5 +79,74 @@ describe('currentSubscription', () => {
     ],
   ])('%s', async (_name, registeredManager, endpoint) => {
     expect((await currentSubscription(platform(registeredManager)))?.endpoint ?? null).toBe(endpoint);
+  });
+});
+
+describe('subscribeThisBrowser', () => {
+  const BLOCKED = "Notifications are blocked for ZAVO ONE. Allow them in this browser's settings, then try again.";
+  const NO_WORKER = "Notifications can't start on this page yet. Reload it, then try again.";
+  const REFUSED = "This browser couldn't turn notifications on. Try again, or use another browser.";
+  const created = { endpoint: 'https://push.test/new', toJSON: () => ({}), unsubscribe: async () => true };
+  const never = () => new Promise<never>(() => undefined);
+
+  /** A browser with a registered, running worker, changed by `change`. */
+  function browser(change: (platform: PushPlatform, manager: PushManagerLike) => void = () => undefined) {
+    const manager: PushManagerLike = { getSubscription: async () => null, subscribe: vi.fn(async () => created) };
+    const platform: PushPlatform = {
+      supported: () => true,
+      requestPermission: async () => 'granted',
+      registeredManager: async () => manager,
+      readyManager: async () => manager,
+    };
+    change(platform, manager);
+    return { platform, manager };
+  }
+
+  test('subscribes the running worker, for messages the person sees, under the decoded key', async () => {
+    const { platform, manager } = browser();
+    await expect(subscribeThisBrowser(platform, 'AQID')).resolves.toBe(created);
+    expect(manager.subscribe).toHaveBeenCalledWith({ userVisibleOnly: true, applicationServerKey: new Uint8Array([1, 2, 3]) });
+  });
+
+  test.each<[string, (platform: PushPlatform, manager: PushManagerLike) => void, string]>([
+    // The worker's `ready` never settles in these two: the look-up must answer first.
+    ['no worker is registered', (platform) => ((platform.registeredManager = async () => null), (platform.readyManager = never)), NO_WORKER],
+    [
+      'the registration cannot be read',
+      (platform) => ((platform.registeredManager = () => Promise.reject(new Error('SecurityError'))), (platform.readyManager = never)),
+      NO_WORKER,
+    ],
+    ['permission is refused', (platform) => (platform.requestPermission = async () => 'denied'), BLOCKED],
+    ['the question is dismissed', (platform) => (platform.requestPermission = async () => 'default'), BLOCKED],
+    [
+      'the browser cannot ask',
+      (platform) => (platform.requestPermission = () => Promise.reject(new TypeError('Illegal invocation'))),
+      REFUSED,
+    ],
+    [
+      'the push service refuses this site',
+      (_platform, manager) =>
+        (manager.subscribe = () => Promise.reject(new DOMException('Registration failed - permission denied', 'NotAllowedError'))),
+      BLOCKED,
+    ],
+    [
+      'the push service is out of reach',
+      (_platform, manager) =>
+        (manager.subscribe = () => Promise.reject(new DOMException('Registration failed - push service error', 'AbortError'))),
+      REFUSED,
+    ],
+    [
+      'the worker stopped before it ran',
+      (platform) => (platform.readyManager = () => Promise.reject(new DOMException('Subscription failed - no active Service Worker', 'AbortError'))),
+      REFUSED,
+    ],
+  ])('%s: our own sentence', async (_name, change, sentence) => {
+    const { platform } = browser(change);
+    const failure = await subscribeThisBrowser(platform, 'AQID').then(
+      () => null,
+      (error: unknown) => error,
+    );
+    expect(failure).toBeInstanceOf(Error);
+    expect((failure as Error).message).toBe(sentence);
   });
 });

@@ -56,6 +56,37 @@ export async function currentSubscription(platform: PushPlatform): Promise<PushS
   }
 }
 
+const BLOCKED = "Notifications are blocked for ZAVO ONE. Allow them in this browser's settings, then try again.";
+const NO_WORKER = "Notifications can't start on this page yet. Reload it, then try again.";
+const REFUSED = "This browser couldn't turn notifications on. Try again, or use another browser.";
+
+/**
+ * Subscribes this browser to the console's pushes under the server's key (base64url). The
+ * browser's own refusals read like "Registration failed - permission denied": they become our
+ * sentences, never shown as they are.
+ */
+export async function subscribeThisBrowser(
+  platform: PushPlatform,
+  publicKey: string | null | undefined,
+): Promise<PushSubscriptionLike> {
+  if ((await ourSentenceOnFailure(() => platform.requestPermission())) !== 'granted') throw new Error(BLOCKED);
+  // The worker's `ready` waits for good when no worker was ever registered, so look it up first, as
+  // `currentSubscription` does.
+  const registered = await platform.registeredManager().catch(() => null);
+  if (!registered) throw new Error(NO_WORKER);
+  return ourSentenceOnFailure(async () =>
+    (await platform.readyManager()).subscribe({ userVisibleOnly: true, applicationServerKey: decodeBase64Url(publicKey) }),
+  );
+}
+
+async function ourSentenceOnFailure<T>(step: () => Promise<T>): Promise<T> {
+  try {
+    return await step();
+  } catch (failure) {
+    throw new Error(failure instanceof DOMException && failure.name === 'NotAllowedError' ? BLOCKED : REFUSED);
+  }
+}
+
 export const browserPush: PushPlatform = {
   supported: () => pushSupported(),
   requestPermission: () => Notification.requestPermission(),
