@@ -16,6 +16,12 @@ describe('audit category labels', () => {
     ['core', 'Ask ZAVO'],
     ['product', 'Accounts'],
     ['office', 'Quotes and invoices'],
+    ['booking', 'Bookings'],
+    ['brand', 'Brand kit'],
+    ['call_summaries', 'Call summaries'],
+    ['phone', 'Phone line'],
+    ['push', 'Notifications'],
+    ['redteam', 'Security tests'],
     ['billing', 'billing'],
     ['toString', 'toString'],
   ])('%s is shown as "%s"', (code, label) => {

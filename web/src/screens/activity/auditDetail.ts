@@ -13,6 +13,12 @@ export const AUDIT_CATEGORY_LABELS: Readonly<Record<string, string>> = {
   core: 'Ask ZAVO',
   product: 'Accounts',
   office: 'Quotes and invoices',
+  booking: 'Bookings',
+  brand: 'Brand kit',
+  call_summaries: 'Call summaries',
+  phone: 'Phone line',
+  push: 'Notifications',
+  redteam: 'Security tests',
 };
 
 /** A category's label; a category without one shows its code. */
