@@ -295,6 +295,8 @@ describe('PlanScreen: back from Stripe', () => {
     const entries = window.history.length;
     await renderPage();
     expect(screen.getByRole('status')).toHaveTextContent(notice);
+    // What happened is told plainly, not in the colours of a warning.
+    expect(screen.getByRole('status')).toHaveClass('notice', 'good');
     expect(`${window.location.pathname}${window.location.search}${window.location.hash}`).toBe('/console/#plan');
     expect(window.history.length).toBe(entries);
     expect(window.history.state).toEqual({ kept: 1 });

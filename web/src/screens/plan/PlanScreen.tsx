@@ -81,7 +81,7 @@ export function PlanScreen({ isAdmin }: PlanScreenProps) {
         </div>
       </div>
       {notice && (
-        <p className="notice" role="status">
+        <p className="notice good" role="status">
           {notice}
         </p>
       )}
