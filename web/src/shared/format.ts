@@ -25,3 +25,19 @@ export function formatShortDate(value: Timestamp | null | undefined): string {
   const date = toDate(value);
   return date ? date.toLocaleDateString('en-NZ', { day: 'numeric', month: 'short' }) : '';
 }
+
+/**
+ * A New Zealand number in E.164 form as the server writes it in its sentences: "+6498876543" reads
+ * "+64 9 887 6543", "+64211234567" reads "+64 21 123 4567". Anything else is shown as given.
+ */
+export function formatPhone(number: string): string {
+  const match = /^\+64(\d+)$/.exec(number);
+  if (!match) return number;
+  const national = match[1];
+  // Mobiles take a two-digit prefix (21, 22, 27 …), landlines a one-digit area code.
+  const prefix = national.startsWith('2') ? 2 : 1;
+  const subscriber = national.slice(prefix);
+  if (subscriber.length < 6 || subscriber.length > 8) return number;
+  const first = subscriber.length >= 8 ? 4 : 3;
+  return `+64 ${national.slice(0, prefix)} ${subscriber.slice(0, first)} ${subscriber.slice(first)}`;
+}

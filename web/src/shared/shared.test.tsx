@@ -2,7 +2,7 @@ import { render, screen } from '@testing-library/react';
 import { describe, expect, test } from 'vitest';
 import { approvalHeadline } from './approvalHeadline';
 import { BrandMark } from './BrandMark';
-import { formatDateTime, formatShortDate, formatTime } from './format';
+import { formatDateTime, formatPhone, formatShortDate, formatTime } from './format';
 import { Icon, ICON_NAMES } from './Icon';
 import { outcomeLabel, scanCategoryLabel } from './labels';
 import { countOf } from './plural';
@@ -117,4 +117,21 @@ test.each([
   [2, '2 calls'],
 ])('countOf(%i) is %j', (count, text) => {
   expect(countOf(count, 'call')).toBe(text);
+});
+
+describe('formatPhone', () => {
+  // As the server's sentences write them, so a number reads the same everywhere.
+  test.each([
+    ['+6498876543', '+64 9 887 6543'],
+    ['+6448870001', '+64 4 887 0001'],
+    ['+64211234567', '+64 21 123 4567'],
+    ['+6421555012', '+64 21 555 012'],
+    ['+642712345678', '+64 27 1234 5678'],
+    ['+64912345', '+64912345'],
+    ['+61298765432', '+61298765432'],
+    ['021 555 0102', '021 555 0102'],
+    ['', ''],
+  ])('%j reads %j', (number, shown) => {
+    expect(formatPhone(number)).toBe(shown);
+  });
 });

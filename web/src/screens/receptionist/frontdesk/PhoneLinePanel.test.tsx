@@ -48,7 +48,7 @@ describe('PhoneLinePanel', () => {
   });
 
   test.each<[string, PhoneRecord, string]>([
-    ['with a number', phone({ zavo_line: true, phone_number: '+6448880000' }), "Calls come in on +6448880000, ZAVO's own line."],
+    ['with a number', phone({ zavo_line: true, phone_number: '+6448880000' }), "Calls come in on +64 4 888 0000, ZAVO's own line."],
     ['without a number', phone({ zavo_line: true, twilio: TWILIO }), "This business runs on ZAVO's own line."],
   ])("ZAVO's own line %s shows one line and nothing else", async (_, record, text) => {
     vi.mocked(api.quenPhone).mockResolvedValue(record);
@@ -61,7 +61,7 @@ describe('PhoneLinePanel', () => {
   });
 
   test.each<[string, PhoneRecord, string, boolean]>([
-    ['a chosen number', phone({ phone_number: '+6498870001' }), 'Calls to +6498870001 reach your receptionist.', true],
+    ['a chosen number', phone({ phone_number: '+6498870001' }), 'Calls to +64 9 887 0001 reach your receptionist.', true],
     [
       'no number yet',
       phone(),
@@ -74,7 +74,7 @@ describe('PhoneLinePanel', () => {
     const block = await loaded();
     expect(within(block).getByText(line(text))).toBeInTheDocument();
     const forward =
-      "To have your receptionist answer your existing business number, ask your phone company to forward calls to +6498870001 when you're busy or after hours.";
+      "To have your receptionist answer your existing business number, ask your phone company to forward calls to +64 9 887 0001 when you're busy or after hours.";
     expect(within(block).queryByText(forward) !== null).toBe(forwarding);
   });
 
@@ -135,14 +135,14 @@ describe('PhoneLinePanel', () => {
     const items = within(list).getAllByRole('listitem');
     expect(items.map((item) => within(item).queryByRole('button')?.textContent ?? item.textContent)).toEqual([
       'Use this number',
-      '+6498870002 Texts onlyNo voice calls',
+      '+64 9 887 0002 Texts onlyNo voice calls',
       'Use this number',
     ]);
 
     await user.click(within(items[2]).getByRole('button', { name: 'Use this number' }));
     expect(api.quenChooseNumber).toHaveBeenCalledWith(BUSINESS, '+6498870003');
     expect(await within(block).findByRole('status')).toHaveTextContent(note);
-    expect(within(block).getByText(line('Calls to +6498870003 reach your receptionist.'))).toBeInTheDocument();
+    expect(within(block).getByText(line('Calls to +64 9 887 0003 reach your receptionist.'))).toBeInTheDocument();
     // The list stays after a choice, with the new number marked as in use.
     const chosen = within(within(block).getByRole('list')).getAllByRole('listitem')[2];
     expect(chosen).toHaveClass('current');

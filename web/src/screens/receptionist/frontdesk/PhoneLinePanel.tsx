@@ -1,5 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { api, errorSentence, type PhoneNumber, type PhoneRecord } from '../../../api';
+import { formatPhone } from '../../../shared/format';
 import { useLoad } from '../../../shared/useLoad';
 
 /** Where owners sign in to Twilio; the first how-to step links to it. */
@@ -185,7 +186,7 @@ function PhoneLine({ business, canChange }: PhoneLinePanelProps) {
 function ZavoLine({ record }: { record: PhoneRecord }) {
   return record.phone_number ? (
     <p>
-      Calls come in on <strong>{record.phone_number}</strong>, ZAVO's own line.
+      Calls come in on <strong>{formatPhone(record.phone_number)}</strong>, ZAVO's own line.
     </p>
   ) : (
     <p>This business runs on ZAVO's own line.</p>
@@ -198,7 +199,7 @@ function NumberLines({ record, note }: { record: PhoneRecord; note: string }) {
     <>
       {number ? (
         <p>
-          Calls to <strong>{number}</strong> reach your receptionist.
+          Calls to <strong>{formatPhone(number)}</strong> reach your receptionist.
         </p>
       ) : (
         <p>
@@ -214,7 +215,7 @@ function NumberLines({ record, note }: { record: PhoneRecord; note: string }) {
       {number && (
         <p className="muted">
           To have your receptionist answer your existing business number, ask your phone company to forward calls to{' '}
-          {number} when you're busy or after hours.
+          {formatPhone(number)} when you're busy or after hours.
         </p>
       )}
     </>
@@ -238,7 +239,7 @@ function NumberList({ numbers, inUse, choosing, locked, onChoose }: NumberListPr
         return (
           <li key={number.phone_number} className={current ? 'current' : undefined}>
             <div>
-              <strong>{number.phone_number}</strong> <span className="muted">{number.name}</span>
+              <strong>{formatPhone(number.phone_number)}</strong> <span className="muted">{number.name}</span>
             </div>
             <div className="fd-pick">
               {current ? (
