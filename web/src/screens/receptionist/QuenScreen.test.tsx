@@ -1,6 +1,7 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, test, vi } from 'vitest';
+import { formatDateTime } from '../../shared/format';
 import { api, type Campaign, type ProductAccount, type QuenCallDetail, type QuenOverview } from '../../api';
 import { CAMPAIGN_POLL_MS, QuenCampaignsTab } from './QuenCampaignsTab';
 import { QuenCallsTab } from './QuenCallsTab';
@@ -136,8 +137,9 @@ describe('QuenOverviewTab', () => {
     expect(screen.getByText('Setup: 1 of 2 done')).toBeInTheDocument();
   });
 
-  test('a task marked done stays done; a viewer sees the due text instead', async () => {
-    const next = [{ id: 't1', title: 'Ring back about the cylinder', lead_name: 'Aroha', due: 'today 3pm', detail: '' }];
+  test('a task marked done stays done; a viewer sees when it is due instead', async () => {
+    const due = '2026-03-05T02:00:00Z';
+    const next = [{ id: 't1', title: 'Ring back about the cylinder', lead_name: 'Aroha', due, detail: '' }];
     vi.spyOn(api, 'quenOverview').mockResolvedValue(overview({ tasks: { open: 1, overdue: 0, due_today: 1, next } }));
     vi.spyOn(api, 'officeFeatures').mockResolvedValue({ onboarding: true } as never);
     const done = vi.spyOn(api, 'quenTask').mockResolvedValue({} as never);
@@ -148,7 +150,7 @@ describe('QuenOverviewTab', () => {
     expect(screen.getByRole('link', { name: 'Today' })).toHaveAttribute('href', '#today');
     unmount();
     render(<QuenOverviewTab business="qb" canOperate={false} />);
-    expect(await screen.findByText('today 3pm')).toBeInTheDocument();
+    expect(await screen.findByText(`Due ${formatDateTime(due)}`)).toBeInTheDocument();
   });
 });
 

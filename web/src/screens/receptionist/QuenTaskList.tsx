@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { api, type QuenTask } from '../../api';
+import { formatDateTime } from '../../shared/format';
 import { useChange } from '../../shared/useChange';
 
 export interface TaskDoneProps {
@@ -33,6 +34,12 @@ export function useTaskDone(business: string) {
   return { working, error, done, markDone };
 }
 
+/** When a task is due, for those who can't mark it done; nothing for a missing or unreadable time. */
+function dueText(due: string | null | undefined): string {
+  const when = formatDateTime(due);
+  return when ? `Due ${when}` : '';
+}
+
 export function QuenTaskList({ business, tasks, canOperate }: { business: string; tasks: QuenTask[]; canOperate: boolean }) {
   const { working, error, done, markDone } = useTaskDone(business);
   return (
@@ -55,7 +62,7 @@ export function QuenTaskList({ business, tasks, canOperate }: { business: string
               done={done.has(task.id)}
               working={working}
               onDone={() => void markDone(task)}
-              fallback={task.due ?? ''}
+              fallback={dueText(task.due)}
             />
           </li>
         ))}
