@@ -1,0 +1,49 @@
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
+import { PAGES } from '../src/frame/pages';
+import { seriousViolations } from './axe';
+import { launchBrowser, type Browser } from './harness';
+import { signInAs } from './signInAs';
+
+const consoleUrl = inject('consoleUrl');
+const apiUrl = inject('apiUrl');
+
+// Set to a folder to keep a screenshot of every page, theme and width for a person to look at.
+const SHOTS = process.env.ZAVO_SHOTS;
+
+/*
+ * Every page of the console, as an admin sees it, in both themes, on a laptop and on a phone:
+ * nothing that would stop or seriously hinder someone using a screen reader or the keyboard.
+ * Only pages are opened; nothing is changed.
+ */
+describe.each(['dark', 'light'] as const)('every page in the %s theme', (colorScheme) => {
+  let browser: Browser;
+
+  beforeAll(async () => {
+    browser = await launchBrowser({ colorScheme });
+    await signInAs(browser.page, consoleUrl, apiUrl, 'admin');
+  });
+
+  afterAll(async () => {
+    await browser?.close();
+  });
+
+  test.each([1366, 390])('at %d px wide', async (width) => {
+    const { page } = browser;
+    await page.setViewportSize({ width, height: 900 });
+    const findings: string[] = [];
+    for (const { id } of PAGES) {
+      await page.goto(`${consoleUrl}/#${id}`);
+      await page.locator('.app').waitFor();
+      // A page has settled once nothing on it says it is still loading.
+      await expect.poll(() => page.getByText(/^Loading/).count(), { timeout: 15_000 }).toBe(0);
+      for (const finding of await seriousViolations(page)) findings.push(`#${id}: ${finding}`);
+      if (SHOTS) {
+        mkdirSync(SHOTS, { recursive: true });
+        await page.screenshot({ path: join(SHOTS, `${id}-${colorScheme}-${width}.png`), fullPage: true });
+      }
+    }
+    expect(findings).toEqual([]);
+  }, 240_000);
+});
