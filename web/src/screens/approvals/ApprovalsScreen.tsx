@@ -1,9 +1,12 @@
 import { useEffect, useState } from 'react';
 import { ApiError, errorSentence, onDataChanged, type Approval } from '../../api';
+import { FollowUpHandOff } from '../../shared/FollowUpHandOff';
+import type { FollowUpMessage } from '../../shared/followUpLinks';
 import { ApprovalCard } from './ApprovalCard';
 import { DecisionButtons } from './DecisionButtons';
 import { usePendingDecision, type Decision, type Verdict } from './pendingDecision';
 import { stackItems, type StackItem } from './stackItems';
+import { StackSteps } from './StackSteps';
 import { UndoBar } from './UndoBar';
 import { useOfficeDrafts } from './useOfficeDrafts';
 import './Approvals.css';
@@ -41,6 +44,10 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
   // Decided items stay out of the stack for the screen's life, even while a reload still lists them.
   const [hidden, setHidden] = useState<ReadonlySet<string>>(() => new Set());
   const [message, setMessage] = useState('');
+  // The follow-up approved last, until the owner has sent it on from their own app.
+  const [handOff, setHandOff] = useState<FollowUpMessage | null>(null);
+  // Where someone who only reads is in the stack; people who decide always see the first card.
+  const [position, setPosition] = useState(0);
 
   useEffect(
     () =>
@@ -56,6 +63,7 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
     request.then(
       () => {
         setMessage('');
+        if (verdict === 'approve' && item.message) setHandOff(item.message);
         onChanged();
       },
       (error: unknown) => {
@@ -85,7 +93,8 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
   };
 
   const items = drafts === null ? [] : stackItems({ drafts, approvals, hidden, onOpenApproval });
-  const top = items[0];
+  const shown = canDecide ? 0 : Math.min(position, Math.max(items.length - 1, 0));
+  const top = items[shown];
 
   return (
     <div className="approvals-page">
@@ -101,19 +110,32 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
         <p className="empty" role="status">
           Opening your approvals
         </p>
-      ) : top ? (
-        <div className="stack">
-          <ApprovalCard
-            key={top.key}
-            item={top}
-            canDecide={canDecide}
-            message={message}
-            onDecide={(verdict) => decide(top, verdict)}
-          />
-          <DecisionButtons item={top} canDecide={canDecide} onDecide={(verdict) => decide(top, verdict)} />
-        </div>
       ) : (
-        <EmptyStack message={message} />
+        <>
+          {handOff && (
+            <div className="stack-handoff">
+              <FollowUpHandOff level={2} message={handOff} onClose={() => setHandOff(null)} />
+            </div>
+          )}
+          {top ? (
+            <div className="stack">
+              <ApprovalCard
+                key={top.key}
+                item={top}
+                canDecide={canDecide}
+                message={message}
+                onDecide={(verdict) => decide(top, verdict)}
+              />
+              {canDecide ? (
+                <DecisionButtons key={`buttons:${top.key}`} item={top} onDecide={(verdict) => decide(top, verdict)} />
+              ) : (
+                <StackSteps shown={shown} count={items.length} onMove={setPosition} />
+              )}
+            </div>
+          ) : (
+            <EmptyStack message={message} />
+          )}
+        </>
       )}
       {pending && <UndoBar decision={pending} onUndo={undoPending} />}
     </div>
