@@ -26,7 +26,7 @@ afterEach(() => {
 
 describe('handing an approved follow-up to the owner', () => {
   test('says plainly that ZAVO ONE sends nothing, and shows the words in a region the keyboard reaches', () => {
-    render(<FollowUpHandOff level={2} message={MESSAGE} />);
+    render(<FollowUpHandOff level={2} standalone message={MESSAGE} />);
     expect(screen.getByRole('heading', { name: 'Send the follow-up to Mere Tane yourself' })).toBeInTheDocument();
     expect(screen.getByText(/ZAVO ONE does not send it/)).toBeInTheDocument();
     const words = screen.getByRole('region', { name: 'The approved message' });
@@ -46,14 +46,22 @@ describe('handing an approved follow-up to the owner', () => {
   ])('Copy the message %s', async (_name, write, note) => {
     const writeText = write && vi.fn(write);
     withClipboard(writeText);
-    render(<FollowUpHandOff level={2} message={MESSAGE} />);
+    render(<FollowUpHandOff level={2} standalone message={MESSAGE} />);
     await userEvent.click(screen.getByRole('button', { name: 'Copy the message' }));
     expect(await screen.findByRole('status')).toHaveTextContent(note);
     if (writeText) expect(writeText).toHaveBeenCalledExactlyOnceWith(MESSAGE.content);
   });
 
+  test('inside a detail that already shows the words and the state, it leaves them out', () => {
+    render(<FollowUpHandOff level={3} standalone={false} message={MESSAGE} />);
+    expect(screen.getByRole('heading', { level: 3, name: 'Send the follow-up to Mere Tane yourself' })).toBeInTheDocument();
+    expect(screen.queryByRole('region', { name: 'The approved message' })).toBeNull();
+    expect(screen.queryByText('Not sent')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Copy the message' })).toBeInTheDocument();
+  });
+
   test('without an address the words can still be copied, and the caller stands in for a missing name', () => {
-    render(<FollowUpHandOff level={2} message={{ ...MESSAGE, contact_name: '', contact_email: null }} />);
+    render(<FollowUpHandOff level={2} standalone message={{ ...MESSAGE, contact_name: '', contact_email: null }} />);
     expect(screen.getByRole('heading', { name: 'Send the follow-up to the caller yourself' })).toBeInTheDocument();
     expect(screen.queryByRole('link')).toBeNull();
     expect(screen.getByText(/send it from your own e-mail or phone/)).toBeInTheDocument();
@@ -66,7 +74,7 @@ describe('handing an approved follow-up to the owner', () => {
   ])('%s', (_name, href, links) => {
     const url = new URL(href);
     vi.stubGlobal('location', { hostname: url.hostname, protocol: url.protocol });
-    render(<FollowUpHandOff level={2} message={{ ...MESSAGE, channel: 'sms', contact_phone: '021 555 0199' }} />);
+    render(<FollowUpHandOff level={2} standalone message={{ ...MESSAGE, channel: 'sms', contact_phone: '021 555 0199' }} />);
     expect(screen.queryAllByRole('link', { name: 'Open in your messages app' })).toHaveLength(links);
   });
 });

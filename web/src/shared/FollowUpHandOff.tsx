@@ -25,10 +25,12 @@ export interface FollowUpHandOffProps {
   message: FollowUpMessage;
   /** The heading's level, one below the heading it sits under. */
   level: 2 | 3;
+  /** On its own it shows its state and the words; inside a detail that shows both, it leaves them out. */
+  standalone: boolean;
   onClose?: () => void;
 }
 
-export function FollowUpHandOff({ message, level, onClose }: FollowUpHandOffProps) {
+export function FollowUpHandOff({ message, level, standalone, onClose }: FollowUpHandOffProps) {
   const titleId = useId();
   const Heading = level === 2 ? 'h2' : 'h3';
   const [note, setNote] = useState('');
@@ -38,15 +40,23 @@ export function FollowUpHandOff({ message, level, onClose }: FollowUpHandOffProp
 
   return (
     <section className="handoff" aria-labelledby={titleId}>
+      {standalone && (
+        <div className="handoff-head">
+          <span className="badge ink">Approved</span>
+          <span className="badge">Not sent</span>
+        </div>
+      )}
       <Heading id={titleId} className="handoff-title">{`Send the follow-up to ${who} yourself`}</Heading>
       <p className="muted">
         {link
-          ? 'Approved. ZAVO ONE does not send it: copy the message, or open it in your own app, and send it from there.'
-          : 'Approved. ZAVO ONE does not send it: copy the message and send it from your own e-mail or phone.'}
+          ? 'ZAVO ONE does not send it: copy the message, or open it in your own app, and send it from there.'
+          : 'ZAVO ONE does not send it: copy the message and send it from your own e-mail or phone.'}
       </p>
-      <div className="handoff-message" tabIndex={0} role="region" aria-label="The approved message">
-        {message.content}
-      </div>
+      {standalone && (
+        <div className="handoff-message" tabIndex={0} role="region" aria-label="The approved message">
+          {message.content}
+        </div>
+      )}
       <div className="handoff-actions">
         <button type="button" className="primary" onClick={() => void copy()}>
           Copy the message

@@ -114,7 +114,7 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
         <>
           {handOff && (
             <div className="stack-handoff">
-              <FollowUpHandOff level={2} message={handOff} onClose={() => setHandOff(null)} />
+              <FollowUpHandOff level={2} standalone message={handOff} onClose={() => setHandOff(null)} />
             </div>
           )}
           {top ? (

@@ -76,7 +76,7 @@ export function FollowUpDetail({ approval, ...decision }: FollowUpDetailProps) {
       />
       <DecisionBar approval={approval} live={false} keyHint {...decision} />
       {approval.execution && <RanLine ran={ranInside(approval.execution, 'Nothing was sent.')} />}
-      {wasApproved(approval) && <FollowUpHandOff level={3} message={draft} />}
+      {wasApproved(approval) && <FollowUpHandOff level={3} standalone={false} message={draft} />}
     </article>
   );
 }
