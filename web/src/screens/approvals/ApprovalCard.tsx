@@ -50,6 +50,8 @@ export function ApprovalCard({ item, canDecide, message, onDecide }: ApprovalCar
       ref={swipe.cardRef}
       className={canDecide ? 'approval-card swipeable' : 'approval-card'}
       aria-label={item.who ? `${item.label}, ${item.who}` : item.label}
+      // Focus can be placed here when the undo bar that held it goes away.
+      tabIndex={-1}
       {...swipe.handlers}
     >
       {canDecide && (

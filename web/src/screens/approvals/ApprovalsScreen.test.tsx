@@ -378,6 +378,32 @@ describe('after a decision', () => {
     expect(screen.getByRole('button', { name: 'Undo' })).toHaveFocus();
   });
 
+  test.each([
+    ['Undo is pressed, to the card that came back', async () => click('Undo'), 'Email E-2, Hemi Walker'],
+    ['the decision is sent, to the next card', () => wait(5000), 'Quote Q-1, Mere Tane'],
+  ])('when %s, focus goes from the undo bar', async (_name, leave, name) => {
+    await openScreen();
+    click('Approve');
+    await leave();
+    expect(screen.getByRole('article', { name })).toHaveFocus();
+  });
+
+  test('when the last decision is sent, focus goes to the empty stack', async () => {
+    serveDrafts([]);
+    await openScreen();
+    click('Reject');
+    await wait(5000);
+    expect(screen.getByRole('heading', { name: 'All caught up' })).toHaveFocus();
+  });
+
+  test('focus that has moved elsewhere stays there when the undo bar goes', async () => {
+    await openScreen();
+    click('Approve');
+    screen.getByRole('button', { name: 'Edit' }).focus();
+    await wait(5000);
+    expect(screen.getByRole('button', { name: 'Edit' })).toHaveFocus();
+  });
+
   test('a double press of Enter decides one card, and the second press lands on Undo', async () => {
     const user = userEvent.setup({ advanceTimers: (ms) => vi.advanceTimersByTime(ms) });
     await openScreen();

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { ApiError, errorSentence, onDataChanged, type Approval } from '../../api';
 import { FollowUpHandOff } from '../../shared/FollowUpHandOff';
 import type { FollowUpMessage } from '../../shared/followUpLinks';
@@ -32,7 +32,9 @@ function EmptyStack({ message }: { message: string }) {
   return (
     <section className="empty-state stack-empty" aria-labelledby="stack-empty-title">
       {message && <p className="stack-message">{message}</p>}
-      <h2 id="stack-empty-title">All caught up</h2>
+      <h2 id="stack-empty-title" tabIndex={-1}>
+        All caught up
+      </h2>
       <p>Nothing is waiting for your OK. Quotes, posts, designs and follow-ups show here as your team makes them.</p>
     </section>
   );
@@ -48,6 +50,15 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
   const [handOff, setHandOff] = useState<FollowUpMessage | null>(null);
   // Where someone who only reads is in the stack; people who decide always see the first card.
   const [position, setPosition] = useState(0);
+  const page = useRef<HTMLDivElement>(null);
+  // Set when the undo bar went away holding the focus: the focus then goes to what is now on top.
+  const refocus = useRef(false);
+
+  useEffect(() => {
+    if (!refocus.current) return;
+    refocus.current = false;
+    page.current?.querySelector<HTMLElement>('.approval-card, #stack-empty-title')?.focus();
+  });
 
   useEffect(
     () =>
@@ -97,7 +108,7 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
   const top = items[shown];
 
   return (
-    <div className="approvals-page">
+    <div className="approvals-page" ref={page}>
       <div className="title-row">
         <div>
           <h1>Approvals</h1>
@@ -137,7 +148,9 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
           )}
         </>
       )}
-      {pending && <UndoBar decision={pending} onUndo={undoPending} />}
+      {pending && (
+        <UndoBar decision={pending} onUndo={undoPending} onLeaveWithFocus={() => (refocus.current = true)} />
+      )}
     </div>
   );
 }
