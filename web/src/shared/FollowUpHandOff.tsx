@@ -16,11 +16,6 @@ async function copyText(text: string): Promise<boolean> {
   }
 }
 
-/**
- * An approved follow-up, ready for the owner to send: ZAVO ONE sends nothing itself, so the words are
- * copied or opened in the person's own app. A link the user clicks leaves the desktop shell through its
- * navigation rules, the same way as every other outside address.
- */
 export interface FollowUpHandOffProps {
   message: FollowUpMessage;
   /** The heading's level, one below the heading it sits under. */
@@ -30,6 +25,11 @@ export interface FollowUpHandOffProps {
   onClose?: () => void;
 }
 
+/**
+ * An approved follow-up, ready for the owner to send: ZAVO ONE sends nothing itself, so the words are
+ * copied or opened in the person's own app. A link the user clicks leaves the desktop shell through its
+ * navigation rules, the same way as every other outside address.
+ */
 export function FollowUpHandOff({ message, level, standalone, onClose }: FollowUpHandOffProps) {
   const titleId = useId();
   const Heading = level === 2 ? 'h2' : 'h3';

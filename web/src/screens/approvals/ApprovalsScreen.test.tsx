@@ -464,6 +464,7 @@ describe('an approved follow-up', () => {
     expect(writeText).toHaveBeenCalledExactlyOnceWith('Hi Sam, we can come at 3pm today.');
     fireEvent.click(within(panel).getByRole('button', { name: 'Close' }));
     expect(handOff()).toBeNull();
+    expect(screen.getByRole('heading', { name: 'All caught up' })).toHaveFocus();
   });
 
   test.each([

@@ -51,7 +51,7 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
   // Where someone who only reads is in the stack; people who decide always see the first card.
   const [position, setPosition] = useState(0);
   const page = useRef<HTMLDivElement>(null);
-  // Set when the undo bar went away holding the focus: the focus then goes to what is now on top.
+  // Set when the undo bar or the hand-off went away holding the focus: it then goes to what is on top.
   const refocus = useRef(false);
 
   useEffect(() => {
@@ -98,6 +98,11 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
     setHidden((keys) => withKey(keys, item.key));
   };
 
+  const closeHandOff = () => {
+    setHandOff(null);
+    refocus.current = true;
+  };
+
   const undoPending = () => {
     const dropped = undo();
     if (dropped) setHidden((keys) => withoutKey(keys, dropped.item.key));
@@ -125,7 +130,7 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
         <>
           {handOff && (
             <div className="stack-handoff">
-              <FollowUpHandOff level={2} standalone message={handOff} onClose={() => setHandOff(null)} />
+              <FollowUpHandOff level={2} standalone message={handOff} onClose={closeHandOff} />
             </div>
           )}
           {top ? (
