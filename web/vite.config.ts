@@ -15,6 +15,8 @@ const PHONE_TOOLS = /[\\/]src[\\/]screens[\\/](bookings[\\/].*\.tsx?|practice[\\
 // The placeholder the office and team pages share stays a chunk of its own, so the office page does not
 // load the product screens.
 const NOT_AVAILABLE_YET = /[\\/]src[\\/]shared[\\/]NotAvailableYet\.tsx$/;
+// What describes a request and hands on an approved follow-up, shared by the Approvals and Review pages.
+const APPROVAL_WORDS = /[\\/]src[\\/]shared[\\/](requestFacts\.ts|followUpLinks\.ts|FollowUpHandOff\.(tsx|css))$/;
 const COMMAND_BOX = /[\\/]src[\\/]screens[\\/]command[\\/].*\.tsx?$/;
 // The product screens' style sheets are one asset, shared with the live floor.
 const WORK_FLOOR_SHEET = /[\\/]src[\\/]screens[\\/](receptionist|team|redteam)[\\/].*\.css$/;
@@ -44,6 +46,7 @@ export default defineConfig({
             { name: 'ProductScreens', test: PRODUCT_SCREENS, priority: 1 },
             { name: 'PhoneTools', test: PHONE_TOOLS, priority: 1 },
             { name: 'CommandBox', test: COMMAND_BOX, priority: 1 },
+            { name: 'ApprovalWords', test: APPROVAL_WORDS, priority: 1 },
           ],
         },
       },

@@ -1,6 +1,7 @@
 import type { Page, Request } from 'playwright-core';
 import { beforeAll, describe, expect, test } from 'vitest';
 import type { Approval, AuditEvent, OfficeDraft } from '../src/api';
+import { seriousViolations } from './axe';
 import { ownConsoleForFile } from './ownConsoleForFile';
 import { demoAccount, type DemoAccount } from './signInAs';
 
@@ -142,7 +143,7 @@ test('deciding what another window already decided says so and brings the list u
   expect(decided.filter((event) => event.sentence?.includes(`approved ${label} `))).toHaveLength(1);
 });
 
-test('someone who only reads sees the cards but no buttons, and a swipe decides nothing', async () => {
+test('someone who only reads sees the cards but no buttons, a swipe decides nothing, and the keyboard steps through them all', async () => {
   const page = await openAs('reader', '#approve');
   const sent = decisionsOf(page);
   await card(page).waitFor();
@@ -153,6 +154,44 @@ test('someone who only reads sees the cards but no buttons, and a swipe decides 
   await page.waitForTimeout(500);
   expect(await cardName(page)).toBe(before);
   expect(sent).toHaveLength(0);
+
+  const steps = page.getByRole('navigation', { name: 'Move through the waiting items' });
+  const total = Number(/of (\d+)$/.exec((await steps.locator('.num').textContent()) ?? '')?.[1]);
+  expect(total).toBeGreaterThan(3);
+  await steps.getByRole('button', { name: 'Next' }).focus();
+  const seen = [before];
+  for (let step = 2; step <= total; step += 1) {
+    await page.keyboard.press('Enter');
+    await steps.getByText(`${step} of ${total}`).waitFor();
+    seen.push(await cardName(page));
+  }
+  expect(new Set(seen).size).toBe(total);
+  expect(seen).toContain('Start a sales call campaign, Winter hot-water checks');
+  expect(await seriousViolations(page)).toEqual([]);
+});
+
+test('on a phone, a swipe that starts on the words of the card still decides it', async () => {
+  const page = await openAs('admin', '#approve');
+  await page.setViewportSize({ width: 390, height: 844 });
+  const words = card(page).locator('.card-body');
+  await words.waitFor();
+  const name = await cardName(page);
+  const box = (await words.boundingBox())!;
+  const width = (await card(page).boundingBox())!.width;
+  const touch = await page.context().newCDPSession(page);
+  await touch.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+  const at = (x: number) => [{ x, y: box.y + box.height / 2 }];
+  const start = box.x + 20;
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(start) });
+  for (let step = 1; step <= 12; step += 1) {
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(start + (width * 0.6 * step) / 12) });
+  }
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const label = name!.split(', ')[0]!;
+  await page.getByText(`Approved ${label}.`).waitFor();
+  // Taken back, so the data stays as the other tests expect it.
+  await page.getByRole('button', { name: 'Undo' }).click();
+  await expect.poll(() => cardName(page)).toBe(name);
 });
 
 describe('the Review queue', () => {

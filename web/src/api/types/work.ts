@@ -115,6 +115,9 @@ export interface ApprovalDraft {
   need: string;
   content: string;
   channel: 'sms' | (string & {});
+  /** Where the caller asked to be answered, when the call gave it. */
+  contact_email?: string | null;
+  contact_phone?: string | null;
   priority?: Priority;
   call_summary: string;
   generated_by: string;

@@ -59,6 +59,37 @@ describe('what the card shows', () => {
     expect(screen.getByRole('article', { name })).toBeInTheDocument();
   });
 
+  test('a request to start work says what it starts, what for, how much and that approving starts nothing', () => {
+    const item = itemFromApproval(
+      pendingApproval({
+        draft: undefined,
+        requested_by: 'Mere Tawhiri',
+        action: { kind: 'start_quen_campaign', campaign_name: 'Winter heat pump', goal: '', daily_limit: 20 },
+      }),
+      vi.fn(),
+    );
+    render(<ApprovalCard item={item} canDecide message="" onDecide={vi.fn()} />);
+    const card = screen.getByRole('article', { name: 'Start a sales call campaign, Winter heat pump' });
+    expect(card).toHaveTextContent('Your receptionist phones the people on the list.');
+    const facts = Object.fromEntries(
+      screen.getAllByRole('term').map((term) => [term.textContent, term.nextElementSibling?.textContent]),
+    );
+    expect(facts).toEqual({
+      'What it is for': 'No goal written.',
+      'How many calls': 'Up to 20 a day, from the campaign list',
+      'Asked by': 'Mere Tawhiri',
+      'When it starts': 'Approving records your OK. Nothing starts until someone presses Run in Review.',
+    });
+    expect(screen.getByText('No goal written.')).toHaveClass('muted');
+  });
+
+  test('the body, which scrolls when long, is a named region in the tab order', () => {
+    renderCard();
+    const words = screen.getByRole('region', { name: 'The words of Quote Q-0007' });
+    expect(words).toHaveTextContent(/^Kia ora Mere,/);
+    expect(words).toHaveAttribute('tabindex', '0');
+  });
+
   test('a held draft carries the safety check alert', () => {
     renderCard({ item: held });
     expect(screen.getByRole('alert')).toHaveTextContent(

@@ -1,11 +1,28 @@
 import { useState } from 'react';
 import { PostCard } from '../../design/PostCard';
+import type { RequestFact } from '../../shared/requestFacts';
 import { DesignPreview } from './DesignPreview';
 import type { Verdict } from './pendingDecision';
 import type { StackItem } from './stackItems';
 import { useSwipe } from './useSwipe';
 
 export const HELD_SWIPE_REFUSED = "It can't be approved until the words are changed.";
+
+function CardFacts({ facts }: { facts: readonly RequestFact[] }) {
+  return (
+    <dl className="card-facts">
+      {facts.map((fact) => (
+        <div key={fact.term}>
+          <dt>{fact.term}</dt>
+          <dd className={fact.missing ? 'muted' : undefined}>
+            {fact.text}
+            {fact.detail && <span className="card-fact-detail">{fact.detail}</span>}
+          </dd>
+        </div>
+      ))}
+    </dl>
+  );
+}
 
 export interface ApprovalCardProps {
   item: StackItem;
@@ -33,6 +50,8 @@ export function ApprovalCard({ item, canDecide, message, onDecide }: ApprovalCar
       ref={swipe.cardRef}
       className={canDecide ? 'approval-card swipeable' : 'approval-card'}
       aria-label={item.who ? `${item.label}, ${item.who}` : item.label}
+      // Focus can be placed here when the undo bar that held it goes away.
+      tabIndex={-1}
       {...swipe.handlers}
     >
       {canDecide && (
@@ -61,7 +80,13 @@ export function ApprovalCard({ item, canDecide, message, onDecide }: ApprovalCar
       {item.card && <PostCard card={item.card} />}
       {item.designId && <DesignPreview designId={item.designId} />}
       <p className="card-title">{item.title}</p>
-      {!item.designId && item.body && <div className="card-body">{item.body}</div>}
+      {item.facts.length > 0 && <CardFacts facts={item.facts} />}
+      {!item.designId && item.body && (
+        // A long body scrolls, so it takes focus to be read with the keyboard.
+        <div className="card-body" tabIndex={0} role="region" aria-label={`The words of ${item.label}`}>
+          {item.body}
+        </div>
+      )}
     </article>
   );
 }

@@ -1,9 +1,11 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
 import { api, ApiError, type OfficeDraftsReply } from '../../api';
 import { ApprovalsScreen, type ApprovalsScreenProps } from './ApprovalsScreen';
 import { officeDraft, pendingApproval } from './fixtures';
 import { removePointerCapture, stubPointerCapture, swipe } from './swipeTesting';
+import { SETTLE_MS } from './useSettled';
 
 const changeListeners = new Set<() => void>();
 
@@ -66,6 +68,8 @@ async function openScreen(over: Partial<ApprovalsScreenProps> = {}) {
   };
   const view = render(<ApprovalsScreen {...props} />);
   await settle();
+  // The first card's buttons take presses once it has settled.
+  await wait(SETTLE_MS);
   return { props, ...view };
 }
 
@@ -324,6 +328,8 @@ describe('when sending fails', () => {
     await openScreen();
     click('Approve');
     await wait(5000);
+    // The card that came back settles before it takes a press.
+    await wait(SETTLE_MS);
     click('Approve');
     await wait(5000);
     expect(mocked.officeApprove).toHaveBeenCalledTimes(2);
@@ -362,16 +368,179 @@ describe('swiping the top card', () => {
   });
 });
 
+describe('after a decision', () => {
+  test.each([
+    ['the Approve button', () => click('Approve')],
+    ['a swipe', () => swipe(topCard(), 300)],
+  ])('by %s, focus goes to Undo', async (_name, decide) => {
+    await openScreen();
+    decide();
+    expect(screen.getByRole('button', { name: 'Undo' })).toHaveFocus();
+  });
+
+  test.each([
+    ['Undo is pressed, to the card that came back', async () => click('Undo'), 'Email E-2, Hemi Walker'],
+    ['the decision is sent, to the next card', () => wait(5000), 'Quote Q-1, Mere Tane'],
+  ])('when %s, focus goes from the undo bar', async (_name, leave, name) => {
+    await openScreen();
+    click('Approve');
+    await leave();
+    expect(screen.getByRole('article', { name })).toHaveFocus();
+  });
+
+  test('when the last decision is sent, focus goes to the empty stack', async () => {
+    serveDrafts([]);
+    await openScreen();
+    click('Reject');
+    await wait(5000);
+    expect(screen.getByRole('heading', { name: 'All caught up' })).toHaveFocus();
+  });
+
+  test('focus that has moved elsewhere stays there when the undo bar goes', async () => {
+    await openScreen();
+    click('Approve');
+    screen.getByRole('button', { name: 'Edit' }).focus();
+    await wait(5000);
+    expect(screen.getByRole('button', { name: 'Edit' })).toHaveFocus();
+  });
+
+  test('a double press of Enter decides one card, and the second press lands on Undo', async () => {
+    const user = userEvent.setup({ advanceTimers: (ms) => vi.advanceTimersByTime(ms) });
+    await openScreen();
+    screen.getByRole('button', { name: 'Approve' }).focus();
+    await user.keyboard('{Enter}');
+    await wait(150);
+    await user.keyboard('{Enter}');
+    await wait(20_000);
+    expect(mocked.officeApprove).not.toHaveBeenCalled();
+    expect(topCard()).toHaveAccessibleName('Email E-2, Hemi Walker');
+  });
+
+  test("the next card's buttons ignore presses until it has settled", async () => {
+    const { props } = await openScreen();
+    click('Approve');
+    const approve = screen.getByRole('button', { name: 'Approve' });
+    expect(approve).toHaveAttribute('aria-disabled', 'true');
+    for (const name of ['Approve', 'Reject', 'Edit']) click(name);
+    expect(undoBar()).toHaveTextContent('Approved Email E-2.');
+    expect(props.onOpenApproval).not.toHaveBeenCalled();
+    expect(window.location.hash).toBe('');
+    await wait(SETTLE_MS - 1);
+    click('Approve');
+    expect(undoBar()).toHaveTextContent('Approved Email E-2.');
+    await wait(1);
+    expect(approve).not.toHaveAttribute('aria-disabled');
+    click('Approve');
+    expect(undoBar()).toHaveTextContent('Approved Quote Q-1.');
+  });
+});
+
+describe('an approved follow-up', () => {
+  afterEach(() => {
+    Reflect.deleteProperty(navigator, 'clipboard');
+  });
+
+  const handOff = () => screen.queryByRole('region', { name: /^Send the follow-up to / });
+
+  test('once sent, offers its words to copy and send from the own app, until closed', async () => {
+    serveDrafts([]);
+    const writeText = vi.fn(async () => undefined);
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    await openScreen({
+      approvals: [pendingApproval({ draft: { ...FOLLOW_UP.draft!, contact_phone: '021 555 0199' } })],
+    });
+    click('Approve');
+    expect(handOff()).toBeNull();
+    await wait(5000);
+    const panel = handOff()!;
+    expect(panel).toHaveAccessibleName('Send the follow-up to Sam Lee yourself');
+    expect(panel).toHaveTextContent('ZAVO ONE does not send it');
+    expect(within(panel).getByRole('link', { name: 'Open in your messages app' })).toHaveAttribute(
+      'href',
+      'sms:0215550199?body=Hi%20Sam%2C%20we%20can%20come%20at%203pm%20today.',
+    );
+    fireEvent.click(within(panel).getByRole('button', { name: 'Copy the message' }));
+    await settle();
+    expect(writeText).toHaveBeenCalledExactlyOnceWith('Hi Sam, we can come at 3pm today.');
+    fireEvent.click(within(panel).getByRole('button', { name: 'Close' }));
+    expect(handOff()).toBeNull();
+    expect(screen.getByRole('heading', { name: 'All caught up' })).toHaveFocus();
+  });
+
+  test.each([
+    ['rejected', 'Reject', undefined],
+    ['not approved after all', 'Approve', new ApiError(500, 'The server is down.')],
+    ['undone', 'Undo', undefined],
+  ] as const)('is not offered when the follow-up was %s', async (_name, button, failure) => {
+    serveDrafts([]);
+    if (failure) mocked.approve.mockRejectedValue(failure);
+    await openScreen();
+    if (button === 'Undo') click('Approve');
+    click(button);
+    await wait(5000);
+    expect(handOff()).toBeNull();
+  });
+
+  test('is not offered for an office draft', async () => {
+    await openScreen();
+    click('Approve');
+    await wait(5000);
+    expect(mocked.officeApprove).toHaveBeenCalledOnce();
+    expect(handOff()).toBeNull();
+  });
+});
+
 describe('someone who may not decide', () => {
-  test('reads the cards with no buttons, and a swipe does nothing', async () => {
+  test('reads the cards with no decision buttons, and a swipe does nothing', async () => {
     await openScreen({ canDecide: false });
     expect(topCard()).toHaveAccessibleName('Email E-2, Hemi Walker');
     expect(screen.getByText('An approver decides. You can still read each one.')).toBeInTheDocument();
-    expect(screen.queryAllByRole('button')).toEqual([]);
+    expect(screen.queryAllByRole('button', { name: /^(Approve|Reject|Edit|Undo)$/ })).toEqual([]);
     swipe(topCard(), 300);
     expect(undoBar()).toBeNull();
     expect(topCard()).toHaveAccessibleName('Email E-2, Hemi Walker');
     await wait(20_000);
     expect(mocked.officeApprove).not.toHaveBeenCalled();
+  });
+
+  test('steps through every card with the keyboard, one at a time, and stops at both ends', async () => {
+    const user = userEvent.setup({ advanceTimers: (ms) => vi.advanceTimersByTime(ms) });
+    await openScreen({ canDecide: false });
+    const steps = screen.getByRole('navigation', { name: 'Move through the waiting items' });
+    const previous = within(steps).getByRole('button', { name: 'Previous' });
+    const next = within(steps).getByRole('button', { name: 'Next' });
+    const seen = () => [topCard().getAttribute('aria-label'), steps.textContent];
+    expect(seen()).toEqual(['Email E-2, Hemi Walker', 'Previous1 of 3Next']);
+    expect(previous).toHaveAttribute('aria-disabled', 'true');
+
+    await user.tab();
+    expect(screen.getByRole('region', { name: 'The words of Email E-2' })).toHaveFocus();
+    await user.tab();
+    expect(previous).toHaveFocus();
+    await user.tab();
+    expect(next).toHaveFocus();
+    await user.keyboard('{Enter}');
+    expect(seen()).toEqual(['Quote Q-1, Mere Tane', 'Previous2 of 3Next']);
+    await user.keyboard('{Enter}{Enter}');
+    expect(seen()).toEqual(['Follow-up after a call, Sam Lee', 'Previous3 of 3Next']);
+    expect(next).toHaveAttribute('aria-disabled', 'true');
+    expect(next).toHaveFocus();
+    await user.click(previous);
+    expect(seen()).toEqual(['Quote Q-1, Mere Tane', 'Previous2 of 3Next']);
+  });
+
+  test('a stack that shrinks under the reader keeps a card in view', async () => {
+    const { rerender, props } = await openScreen({ canDecide: false });
+    fireEvent.click(screen.getByRole('button', { name: 'Next' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Next' }));
+    rerender(<ApprovalsScreen {...props} approvals={[]} />);
+    expect(topCard()).toHaveAccessibleName('Quote Q-1, Mere Tane');
+    expect(screen.getByText('2 of 2')).toBeInTheDocument();
+  });
+
+  test('with one card there is nothing to step through', async () => {
+    serveDrafts([]);
+    await openScreen({ canDecide: false });
+    expect(screen.queryByRole('navigation')).toBeNull();
   });
 });

@@ -1,9 +1,12 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { ApiError, errorSentence, onDataChanged, type Approval } from '../../api';
+import { FollowUpHandOff } from '../../shared/FollowUpHandOff';
+import type { FollowUpMessage } from '../../shared/followUpLinks';
 import { ApprovalCard } from './ApprovalCard';
 import { DecisionButtons } from './DecisionButtons';
 import { usePendingDecision, type Decision, type Verdict } from './pendingDecision';
 import { stackItems, type StackItem } from './stackItems';
+import { StackSteps } from './StackSteps';
 import { UndoBar } from './UndoBar';
 import { useOfficeDrafts } from './useOfficeDrafts';
 import './Approvals.css';
@@ -29,7 +32,9 @@ function EmptyStack({ message }: { message: string }) {
   return (
     <section className="empty-state stack-empty" aria-labelledby="stack-empty-title">
       {message && <p className="stack-message">{message}</p>}
-      <h2 id="stack-empty-title">All caught up</h2>
+      <h2 id="stack-empty-title" tabIndex={-1}>
+        All caught up
+      </h2>
       <p>Nothing is waiting for your OK. Quotes, posts, designs and follow-ups show here as your team makes them.</p>
     </section>
   );
@@ -41,6 +46,19 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
   // Decided items stay out of the stack for the screen's life, even while a reload still lists them.
   const [hidden, setHidden] = useState<ReadonlySet<string>>(() => new Set());
   const [message, setMessage] = useState('');
+  // The follow-up approved last, until the owner has sent it on from their own app.
+  const [handOff, setHandOff] = useState<FollowUpMessage | null>(null);
+  // Where someone who only reads is in the stack; people who decide always see the first card.
+  const [position, setPosition] = useState(0);
+  const page = useRef<HTMLDivElement>(null);
+  // Set when the undo bar or the hand-off went away holding the focus: it then goes to what is on top.
+  const refocus = useRef(false);
+
+  useEffect(() => {
+    if (!refocus.current) return;
+    refocus.current = false;
+    page.current?.querySelector<HTMLElement>('.approval-card, #stack-empty-title')?.focus();
+  });
 
   useEffect(
     () =>
@@ -56,6 +74,7 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
     request.then(
       () => {
         setMessage('');
+        if (verdict === 'approve' && item.message) setHandOff(item.message);
         onChanged();
       },
       (error: unknown) => {
@@ -79,16 +98,22 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
     setHidden((keys) => withKey(keys, item.key));
   };
 
+  const closeHandOff = () => {
+    setHandOff(null);
+    refocus.current = true;
+  };
+
   const undoPending = () => {
     const dropped = undo();
     if (dropped) setHidden((keys) => withoutKey(keys, dropped.item.key));
   };
 
   const items = drafts === null ? [] : stackItems({ drafts, approvals, hidden, onOpenApproval });
-  const top = items[0];
+  const shown = canDecide ? 0 : Math.min(position, Math.max(items.length - 1, 0));
+  const top = items[shown];
 
   return (
-    <div className="approvals-page">
+    <div className="approvals-page" ref={page}>
       <div className="title-row">
         <div>
           <h1>Approvals</h1>
@@ -101,21 +126,36 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
         <p className="empty" role="status">
           Opening your approvals
         </p>
-      ) : top ? (
-        <div className="stack">
-          <ApprovalCard
-            key={top.key}
-            item={top}
-            canDecide={canDecide}
-            message={message}
-            onDecide={(verdict) => decide(top, verdict)}
-          />
-          <DecisionButtons item={top} canDecide={canDecide} onDecide={(verdict) => decide(top, verdict)} />
-        </div>
       ) : (
-        <EmptyStack message={message} />
+        <>
+          {handOff && (
+            <div className="stack-handoff">
+              <FollowUpHandOff level={2} standalone message={handOff} onClose={closeHandOff} />
+            </div>
+          )}
+          {top ? (
+            <div className="stack">
+              <ApprovalCard
+                key={top.key}
+                item={top}
+                canDecide={canDecide}
+                message={message}
+                onDecide={(verdict) => decide(top, verdict)}
+              />
+              {canDecide ? (
+                <DecisionButtons key={`buttons:${top.key}`} item={top} onDecide={(verdict) => decide(top, verdict)} />
+              ) : (
+                <StackSteps shown={shown} count={items.length} onMove={setPosition} />
+              )}
+            </div>
+          ) : (
+            <EmptyStack message={message} />
+          )}
+        </>
       )}
-      {pending && <UndoBar decision={pending} onUndo={undoPending} />}
+      {pending && (
+        <UndoBar decision={pending} onUndo={undoPending} onLeaveWithFocus={() => (refocus.current = true)} />
+      )}
     </div>
   );
 }

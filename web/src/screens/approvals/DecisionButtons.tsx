@@ -1,24 +1,35 @@
 import type { Verdict } from './pendingDecision';
 import type { StackItem } from './stackItems';
+import { useSettled } from './useSettled';
 
 export interface DecisionButtonsProps {
   item: StackItem;
-  canDecide: boolean;
   onDecide: (verdict: Verdict) => void;
 }
 
-/** The buttons under the card; people who may not decide get a reading line instead. */
-export function DecisionButtons({ item, canDecide, onDecide }: DecisionButtonsProps) {
-  if (!canDecide) return <p className="muted stack-reading">An approver decides. You can still read each one.</p>;
+/** The buttons under the card, for people who may decide. Mount one per item, so each card settles anew. */
+export function DecisionButtons({ item, onDecide }: DecisionButtonsProps) {
+  const settled = useSettled();
+  // aria-disabled rather than disabled: the buttons keep their look for the short moment they wait.
+  const unsettled = settled ? undefined : true;
+  const press = (action: () => void) => () => {
+    if (settled) action();
+  };
   return (
     <div className="stack-buttons">
-      <button type="button" onClick={() => onDecide('reject')}>
+      <button type="button" aria-disabled={unsettled} onClick={press(() => onDecide('reject'))}>
         Reject
       </button>
-      <button type="button" onClick={() => item.edit()}>
+      <button type="button" aria-disabled={unsettled} onClick={press(() => item.edit())}>
         Edit
       </button>
-      <button type="button" className="primary" disabled={item.held !== null} onClick={() => onDecide('approve')}>
+      <button
+        type="button"
+        className="primary"
+        aria-disabled={unsettled}
+        disabled={item.held !== null}
+        onClick={press(() => onDecide('approve'))}
+      >
         Approve
       </button>
     </div>

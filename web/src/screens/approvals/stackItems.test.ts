@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { api, type PostCardRecord } from '../../api';
 import { officeDraft, pendingApproval } from './fixtures';
-import { formatTotal, itemFromApproval, itemFromDraft, OPEN_DRAFT_KEY, stackItems } from './stackItems';
+import { formatTotal, itemFromApproval, itemFromDraft, OPEN_DRAFT_KEY, RUNS_LATER, stackItems } from './stackItems';
 
 vi.mock('../../api', async (original) => ({
   ...(await original<typeof import('../../api')>()),
@@ -165,19 +165,70 @@ describe('a pending approval as a card', () => {
       'a sales call campaign',
       pendingApproval({
         draft: undefined,
+        requested_by: 'Mere Tawhiri',
         action: { kind: 'start_quen_campaign', campaign_name: 'Winter heat pump', goal: 'Book checks', daily_limit: 20 },
       }),
-      { label: 'Needs your OK', who: '', title: 'Start the Winter heat pump sales calls', body: '' },
+      {
+        label: 'Start a sales call campaign',
+        who: 'Winter heat pump',
+        title: 'Your receptionist phones the people on the list.',
+        body: '',
+        facts: [
+          { term: 'What it is for', text: 'Book checks' },
+          { term: 'How many calls', text: 'Up to 20 a day, from the campaign list' },
+          { term: 'Asked by', text: 'Mere Tawhiri' },
+          { term: 'When it starts', text: RUNS_LATER },
+        ],
+      },
     ],
     [
-      'office work',
+      'office work without an objective',
       pendingApproval({
         draft: undefined,
-        action: { kind: 'start_tesh_mission', mission_title: 'Tidy the books', objective: '', task_count: 2 },
+        action: { kind: 'start_tesh_mission', mission_title: 'Tidy the books', objective: '', task_count: 1 },
       }),
-      { label: 'Needs your OK', who: '', title: 'An action', body: '' },
+      {
+        label: 'Start office work',
+        who: 'Tidy the books',
+        title: 'Your team starts working, which uses AI and may contact people through connected apps.',
+        body: '',
+        facts: [
+          { term: 'What it is for', text: 'No objective written.', missing: true },
+          { term: 'How much work', text: '1 task, each done by a member of your team' },
+          { term: 'Asked by', text: 'system' },
+          { term: 'When it starts', text: RUNS_LATER },
+        ],
+      },
     ],
-    ['nothing to show', pendingApproval({ draft: undefined }), { label: 'Needs your OK', who: '', title: 'An action', body: '' }],
+    [
+      'an active Red Team test',
+      pendingApproval({
+        draft: undefined,
+        action: {
+          kind: 'request_redteam_scan',
+          target_value: 'shop.example.nz',
+          engagement_name: 'Spring check-up',
+          test_type: 'active_default_credentials',
+          active: true,
+        },
+      }),
+      {
+        label: 'Run a Red Team test',
+        who: 'shop.example.nz',
+        title: 'Red Team tests the target, then shows findings with fixes.',
+        body: '',
+        facts: [
+          { term: 'Which test', text: 'Default logins (active)', detail: 'Active: it sends real traffic to the target.' },
+          { term: 'Asked by', text: 'system', detail: 'In the engagement Spring check-up' },
+          { term: 'When it starts', text: RUNS_LATER },
+        ],
+      },
+    ],
+    [
+      'nothing to show',
+      pendingApproval({ draft: undefined }),
+      { label: 'Needs your OK', who: '', title: 'An action', body: '', facts: [] },
+    ],
   ])('%s', (_name, approval, shown) => {
     const item = itemFromApproval(approval, noOpen);
     expect(item).toMatchObject({ ...shown, key: `approval:${approval.id}`, amount: null, held: null, card: null, designId: null });

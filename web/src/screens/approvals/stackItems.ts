@@ -1,4 +1,7 @@
-import { api, type Approval, type OfficeDraft, type PostCardRecord } from '../../api';
+import { api, type Approval, type ApprovalAction, type OfficeDraft, type PostCardRecord } from '../../api';
+import { approvalHeadline } from '../../shared/approvalHeadline';
+import type { FollowUpMessage } from '../../shared/followUpLinks';
+import { requestFacts, requestOutcome, type RequestFact } from '../../shared/requestFacts';
 
 /** One card of the approvals stack, built from an office draft or from a pending approval. */
 export interface StackItem {
@@ -7,6 +10,8 @@ export interface StackItem {
   who: string;
   title: string;
   body: string;
+  /** What a request to start work asks for; empty for drafts of words. */
+  facts: RequestFact[];
   /** The total with GST, for quotes and invoices only. */
   amount: string | null;
   /** Why the safety check holds the item; null when it is not held. */
@@ -15,6 +20,8 @@ export interface StackItem {
   card: PostCardRecord | null;
   /** The draft id of a design, whose preview is loaded separately. */
   designId: string | null;
+  /** The follow-up's words, which the owner sends from their own app once approved. */
+  message: FollowUpMessage | null;
   approve: (keepalive: boolean) => Promise<unknown>;
   reject: (keepalive: boolean) => Promise<unknown>;
   edit: () => void;
@@ -60,34 +67,70 @@ export function itemFromDraft(draft: OfficeDraft): StackItem {
     who: draft.customer_name,
     title: draft.subject,
     body: draft.body,
+    facts: [],
     amount: hasTotal ? `${formatTotal(draft.total_cents)} incl GST` : null,
     held: draft.safety.verdict === 'hold' ? draft.safety.reason || HELD_WITHOUT_REASON : null,
     card: draft.kind === 'post' && draft.card ? draft.card : null,
     designId: draft.kind === 'design' ? draft.id : null,
+    message: null,
     approve: (keepalive) => api.officeApprove(draft.id, draft.content_digest, keepalive),
     reject: (keepalive) => api.officeReject(draft.id, keepalive),
     edit: () => openInOffice(draft.id),
   };
 }
 
-function approvalTitle(approval: Approval): string {
-  if (approval.draft?.subject) return approval.draft.subject;
+/** Approving in the stack only records the OK; the request starts when someone runs it. */
+export const RUNS_LATER = 'Approving records your OK. Nothing starts until someone presses Run in Review.';
+
+type CardText = Pick<StackItem, 'label' | 'who' | 'title' | 'body' | 'facts'>;
+
+function followUpItem(approval: Approval): CardText {
+  return {
+    label: approval.draft ? 'Follow-up after a call' : 'Needs your OK',
+    who: approval.draft?.contact_name ?? '',
+    title: approval.draft?.subject || 'An action',
+    body: approval.draft?.content ?? '',
+    facts: [],
+  };
+}
+
+function requestItem(approval: Approval, action: ApprovalAction): CardText {
+  const headline = approvalHeadline(approval);
+  const asked: RequestFact =
+    action.kind === 'request_redteam_scan'
+      ? { term: 'Asked by', text: approval.requested_by, detail: `In the engagement ${action.engagement_name}` }
+      : { term: 'Asked by', text: approval.requested_by };
+  return {
+    label: headline.who,
+    who: headline.what,
+    title: requestOutcome(action),
+    body: '',
+    facts: [...requestFacts(action), asked, { term: 'When it starts', text: RUNS_LATER }],
+  };
+}
+
+/** Each kind of request says what it would start; anything else reads as its draft, as Review shows it. */
+function cardText(approval: Approval): CardText {
   const action = approval.action;
-  if (action && 'campaign_name' in action && action.campaign_name) return `Start the ${action.campaign_name} sales calls`;
-  return 'An action';
+  switch (action?.kind) {
+    case 'start_quen_campaign':
+    case 'start_tesh_mission':
+    case 'request_redteam_scan':
+      return requestItem(approval, action);
+    default:
+      return followUpItem(approval);
+  }
 }
 
 export function itemFromApproval(approval: Approval, onOpenApproval: (approvalId: string) => void): StackItem {
   return {
     key: `approval:${approval.id}`,
-    label: approval.draft ? 'Follow-up after a call' : 'Needs your OK',
-    who: approval.draft?.contact_name ?? '',
-    title: approvalTitle(approval),
-    body: approval.draft?.content ?? '',
+    ...cardText(approval),
     amount: null,
     held: null,
     card: null,
     designId: null,
+    message: approval.draft ?? null,
     approve: (keepalive) => api.approve(approval.id, approval.action_digest, keepalive),
     reject: (keepalive) => api.reject(approval.id, keepalive),
     edit: () => onOpenApproval(approval.id),

@@ -1,3 +1,4 @@
+import { useId } from 'react';
 import { api, type QuenCall } from '../../api';
 import { formatDateTime } from '../../shared/format';
 import { outcomeLabel } from '../../shared/labels';
@@ -6,6 +7,7 @@ import { useLoad } from '../../shared/useLoad';
 import { callLength } from './quenLabels';
 
 export function QuenCallDetail({ business, call, name }: { business: string; call: QuenCall; name: string }) {
+  const transcriptId = useId();
   const { data, error } = useLoad(() => api.quenCall(business, call.id), `call:${business}:${call.id}`);
   if (!data) {
     return (
@@ -41,11 +43,14 @@ export function QuenCallDetail({ business, call, name }: { business: string; cal
           ))}
         </ul>
       )}
-      <h4 className="sub-h transcript-h">Transcript</h4>
+      <h4 id={transcriptId} className="sub-h transcript-h">
+        Transcript
+      </h4>
       {transcript.length === 0 ? (
         <p className="muted">No transcript for this call.</p>
       ) : (
-        <ol className="transcript">
+        // A long call scrolls, so the list takes focus to be read with the keyboard.
+        <ol className="transcript" tabIndex={0} aria-labelledby={transcriptId}>
           {transcript.map((entry, index) => {
             const them = entry.speaker === 'caller' || entry.speaker === 'user';
             return (

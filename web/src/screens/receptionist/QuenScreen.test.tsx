@@ -184,8 +184,9 @@ describe('QuenCallsTab', () => {
     expect(within(call).queryByText(/\+6400/)).toBeNull();
     expect(within(call).getByText('In progress', { exact: false })).toBeInTheDocument();
     expect(within(call).getByText('Tue 10am: Leaking tap')).toBeInTheDocument();
-    const lines = within(call).getAllByRole('listitem').filter((li) => li.closest('.transcript'));
-    expect(lines.map((li) => li.className)).toEqual(['quen', 'them']);
+    const transcript = within(call).getByRole('list', { name: 'Transcript' });
+    expect(transcript).toHaveAttribute('tabindex', '0');
+    expect(within(transcript).getAllByRole('listitem').map((li) => li.className)).toEqual(['quen', 'them']);
     await userEvent.click(screen.getByRole('button', { name: 'Outgoing' }));
     expect(screen.getByText('No outgoing calls yet.')).toBeInTheDocument();
   });

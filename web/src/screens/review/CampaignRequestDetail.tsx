@@ -1,7 +1,9 @@
 import type { Approval, ApprovalAction, ApprovalExecution } from '../../api';
+import { requestFacts, requestOutcome } from '../../shared/requestFacts';
 import { isOpen, isRunnable } from './approvalState';
 import { DecisionBar } from './DecisionBar';
 import type { DecisionProps } from './decisionProps';
+import { factEntry } from './FactEntry';
 import { RanLine, ranByAndWhen, ranInside, type Ran } from './RanLine';
 import { statusLabel } from './statusLabel';
 import { WhyBox } from './WhyBox';
@@ -49,16 +51,12 @@ export function CampaignRequestDetail({ approval, action, live, ...decision }: C
       <p className="to">{`Asked by ${approval.requested_by}`}</p>
       <WhyBox
         entries={[
-          {
-            term: 'What it is for',
-            content: action.goal ? <p>{action.goal}</p> : <p className="muted">No goal written.</p>,
-          },
-          { term: 'How many calls', content: <p>{`Up to ${action.daily_limit} a day, from the campaign list`}</p> },
+          ...requestFacts(action).map(factEntry),
           {
             term: 'What happens',
             content: (
               <>
-                <p>Your receptionist phones the people on the list.</p>
+                <p>{requestOutcome(action)}</p>
                 <p className="muted small">
                   {live
                     ? 'Live calling is on: running this starts calling for real.'

@@ -1,7 +1,9 @@
 import type { Approval, ApprovalDraft } from '../../api';
 import { formatDateTime } from '../../shared/format';
 import { outcomeLabel } from '../../shared/labels';
+import { FollowUpHandOff } from '../../shared/FollowUpHandOff';
 import { PriorityBadge } from '../../shared/PriorityBadge';
+import { wasApproved } from './approvalState';
 import { DecisionBar } from './DecisionBar';
 import type { DecisionProps } from './decisionProps';
 import { RanLine, ranInside } from './RanLine';
@@ -74,6 +76,7 @@ export function FollowUpDetail({ approval, ...decision }: FollowUpDetailProps) {
       />
       <DecisionBar approval={approval} live={false} keyHint {...decision} />
       {approval.execution && <RanLine ran={ranInside(approval.execution, 'Nothing was sent.')} />}
+      {wasApproved(approval) && <FollowUpHandOff level={3} standalone={false} message={draft} />}
     </article>
   );
 }

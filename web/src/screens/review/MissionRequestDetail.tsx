@@ -1,7 +1,8 @@
 import type { Approval, ApprovalAction } from '../../api';
-import { countOf } from '../../shared/plural';
+import { requestFacts, requestOutcome } from '../../shared/requestFacts';
 import { DecisionBar } from './DecisionBar';
 import type { DecisionProps } from './decisionProps';
+import { factEntry } from './FactEntry';
 import { RanLine, ranInside } from './RanLine';
 import { statusLabel } from './statusLabel';
 import { WhyBox } from './WhyBox';
@@ -26,19 +27,12 @@ export function MissionRequestDetail({ approval, action, ...decision }: MissionR
       <p className="to">{`Asked by ${approval.requested_by}`}</p>
       <WhyBox
         entries={[
-          {
-            term: 'What it is for',
-            content: action.objective ? <p>{action.objective}</p> : <p className="muted">No objective written.</p>,
-          },
-          {
-            term: 'How much work',
-            content: <p>{`${countOf(action.task_count, 'task')}, each done by a member of your team`}</p>,
-          },
+          ...requestFacts(action).map(factEntry),
           {
             term: 'What happens',
             content: (
               <>
-                <p>Your team starts working, which uses AI and may contact people through connected apps.</p>
+                <p>{requestOutcome(action)}</p>
                 <p className="muted small">For now, running this records it inside ZAVO ONE only. Nothing starts.</p>
               </>
             ),

@@ -54,7 +54,7 @@ function readDetail() {
   return {
     label: article.getAttribute('aria-label'),
     badges: [...(article.querySelector('.detail-head')?.children ?? [])].map((badge) => badge.textContent),
-    heading: within(article).getByRole('heading').textContent,
+    heading: within(article).getByRole('heading', { level: 2 }).textContent,
     to: article.querySelector('.to')?.textContent,
     why: within(article)
       .getAllByRole('term')
@@ -373,9 +373,9 @@ describe('running', () => {
     expect(screen.getByRole('button', { name: 'Start calling now' })).toBeDisabled();
   });
 
-  test('nothing is run twice: an approval that carries a run offers no button', () => {
+  test('nothing is run twice: an approval that carries a run offers no button to run or decide', () => {
     renderDetail(followUp('f1', 80, { ...APPROVED, execution: execution() }));
-    expect(screen.queryByRole('button')).not.toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: /Run|Start calling|Approve|Reject/ })).not.toBeInTheDocument();
   });
 
   test.each<[string, Approval, string[], boolean]>([
@@ -394,6 +394,35 @@ describe('running', () => {
         'Calls will really start. Your receptionist phones up to 40 people a day from this list, under its own rules: only people who agreed to be called, never anyone on the do-not-call list, and only in calling hours.',
       );
     }
+  });
+});
+
+describe('sending an approved follow-up on', () => {
+  const handOff = () => screen.queryByRole('region', { name: /^Send the follow-up to / });
+
+  test.each<[string, boolean, Partial<Approval>]>([
+    ['waiting', false, {}],
+    ['approved', true, APPROVED],
+    ['run inside ZAVO ONE', true, RUN_INSIDE],
+    ['rejected', false, { ...APPROVED, status: 'rejected' }],
+    ['expired', false, { status: 'expired' }],
+  ])('a follow-up %s: offered %s', (_name, offered, over) => {
+    renderDetail(followUp('f1', 80, over));
+    expect(handOff() !== null).toBe(offered);
+  });
+
+  test('opens the words in the e-mail app when the call left an address', () => {
+    const approval = approvalOf({ ...APPROVED, draft: draft({ channel: 'email', contact_email: 'mere@kowhai.example' }) });
+    renderDetail(approval);
+    expect(within(handOff()!).getByRole('link', { name: 'Open in your e-mail app' })).toHaveAttribute(
+      'href',
+      expect.stringMatching(/^mailto:mere@kowhai\.example\?subject=Booking%20the%20cylinder%20repair&body=Kia%20ora/),
+    );
+  });
+
+  test('is never offered for a request to start work', () => {
+    renderDetail(request('c1', CAMPAIGN, APPROVED));
+    expect(handOff()).toBeNull();
   });
 });
 

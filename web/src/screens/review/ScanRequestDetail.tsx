@@ -1,7 +1,8 @@
 import type { Approval, ApprovalAction } from '../../api';
-import { scanCategoryLabel } from '../../shared/labels';
+import { requestFacts, requestOutcome } from '../../shared/requestFacts';
 import { DecisionBar } from './DecisionBar';
 import type { DecisionProps } from './decisionProps';
+import { factEntry } from './FactEntry';
 import { RanLine, ranInside } from './RanLine';
 import { statusLabel } from './statusLabel';
 import { WhyBox } from './WhyBox';
@@ -27,19 +28,7 @@ export function ScanRequestDetail({ approval, action, ...decision }: ScanRequest
       <p className="to">{`Asked by ${approval.requested_by}, in the engagement ${action.engagement_name}`}</p>
       <WhyBox
         entries={[
-          {
-            term: 'Which test',
-            content: (
-              <>
-                <p>{scanCategoryLabel(action.test_type)}</p>
-                <p className="muted small">
-                  {action.active
-                    ? 'Active: it sends real traffic to the target.'
-                    : 'Passive: it only reads what is public.'}
-                </p>
-              </>
-            ),
-          },
+          ...requestFacts(action).map(factEntry),
           {
             term: 'Checked before asking',
             content: (
@@ -50,7 +39,7 @@ export function ScanRequestDetail({ approval, action, ...decision }: ScanRequest
             term: 'What happens',
             content: (
               <>
-                <p>Red Team tests the target, then shows findings with fixes.</p>
+                <p>{requestOutcome(action)}</p>
                 <p className="muted small">For now, running this records it inside ZAVO ONE only. Nothing is scanned.</p>
               </>
             ),

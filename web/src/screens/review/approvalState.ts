@@ -9,3 +9,8 @@ export function isOpen(approval: Pick<Approval, 'status'>): boolean {
 export function isRunnable(approval: Pick<Approval, 'status' | 'execution'>): boolean {
   return approval.status === 'approved' && !approval.execution;
 }
+
+/** Approved, whether or not it has been run since. */
+export function wasApproved(approval: Pick<Approval, 'status'>): boolean {
+  return approval.status === 'approved' || approval.status === 'consumed';
+}
