@@ -113,3 +113,44 @@ describe('TabList', () => {
     expectChosen('Plum');
   });
 });
+
+describe('a row of tabs wider than its room', () => {
+  // jsdom lays nothing out, so the row's widths are given as a browser would measure them.
+  function measured(row: HTMLElement, scrollWidth: number, clientWidth: number) {
+    Object.defineProperty(row, 'scrollWidth', { configurable: true, value: scrollWidth });
+    Object.defineProperty(row, 'clientWidth', { configurable: true, value: clientWidth });
+  }
+
+  test('tells which side has more to reach as it scrolls', () => {
+    render(
+      <TabList
+        label="Pages"
+        idPrefix="t"
+        panelId="p"
+        tabs={[
+          { id: 'a', label: 'Overview' },
+          { id: 'b', label: 'Campaigns' },
+        ]}
+        selected="a"
+        onChoose={() => undefined}
+      />,
+    );
+    const row = screen.getByRole('tablist', { name: 'Pages' });
+    expect(row.dataset.more).toBeUndefined();
+    measured(row, 600, 390);
+    for (const [left, more] of [
+      [0, 'end'],
+      [100, 'start end'],
+      [210, 'start'],
+      [209, 'start'],
+      [0, 'end'],
+    ] as const) {
+      row.scrollLeft = left;
+      fireEvent.scroll(row);
+      expect(row.dataset.more).toBe(more);
+    }
+    measured(row, 390, 390);
+    fireEvent.scroll(row);
+    expect(row.dataset.more).toBeUndefined();
+  });
+});

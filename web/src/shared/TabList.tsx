@@ -1,4 +1,5 @@
 import { useRef, type KeyboardEvent, type ReactNode } from 'react';
+import { useScrollHint } from './useScrollHint';
 
 export interface TabListTab<Id extends string> {
   id: Id;
@@ -36,6 +37,7 @@ function targetIndex(key: string, index: number, count: number): number | null {
 /** A row of tabs with one tab stop: the arrows, Home and End choose a tab and take the focus with them. */
 export function TabList<Id extends string>({ label, idPrefix, panelId, tabs, selected, onChoose }: TabListProps<Id>) {
   const buttons = useRef<(HTMLButtonElement | null)[]>([]);
+  const row = useScrollHint<HTMLDivElement>();
 
   const moveWithKeys = (event: KeyboardEvent<HTMLButtonElement>, index: number) => {
     const next = targetIndex(event.key, index, tabs.length);
@@ -46,7 +48,7 @@ export function TabList<Id extends string>({ label, idPrefix, panelId, tabs, sel
   };
 
   return (
-    <div className="tabs" role="tablist" aria-label={label}>
+    <div ref={row} className="tabs" role="tablist" aria-label={label}>
       {tabs.map((tab, index) => (
         <button
           key={tab.id}
