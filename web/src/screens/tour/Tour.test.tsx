@@ -157,7 +157,7 @@ describe('the tour\'s keys', () => {
 
 describe('the highlight', () => {
   const SIDEBAR_LINK = { left: 10, top: 120, width: 200, height: 36 };
-  const TAB_LINK = { left: 80, top: 720, width: 70, height: 48 };
+  const TAB_LINK = { left: 80, top: 700, width: 70, height: 48 };
 
   test.each([
     ['a wide window: the sidebar link, the tab bar has no size', [{ size: SIDEBAR_LINK }, {}], SIDEBAR_LINK],

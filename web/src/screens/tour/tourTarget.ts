@@ -2,6 +2,20 @@ import type { Box } from './placeTourCard';
 import type { TourStep } from './tourSteps';
 
 const RING_MARGIN = 6;
+/** Room kept between the ring and the window's edge for the ring's 2 px outline. */
+const RING_EDGE = 3;
+
+/**
+ * The ring around an element's box: a little larger than the box, but kept inside the window, so
+ * that a tab at a phone's edge still shows its whole ring.
+ */
+export function ringAround(box: Box, view: { width: number; height: number }): Box {
+  const left = Math.max(RING_EDGE, box.left - RING_MARGIN);
+  const top = Math.max(RING_EDGE, box.top - RING_MARGIN);
+  const right = Math.min(view.width - RING_EDGE, box.left + box.width + RING_MARGIN);
+  const bottom = Math.min(view.height - RING_EDGE, box.top + box.height + RING_MARGIN);
+  return { top, left, width: Math.max(0, right - left), height: Math.max(0, bottom - top) };
+}
 
 function visible(element: Element): boolean {
   const box = element.getBoundingClientRect();
@@ -19,10 +33,8 @@ export function tourRing(target: TourStep['target']): Box | null {
   const element = [...document.querySelectorAll(`[data-tour="${target}"]`)].find(visible);
   if (!element) return null;
   const box = element.getBoundingClientRect();
-  return {
-    top: box.top - RING_MARGIN,
-    left: box.left - RING_MARGIN,
-    width: box.width + 2 * RING_MARGIN,
-    height: box.height + 2 * RING_MARGIN,
-  };
+  return ringAround(
+    { top: box.top, left: box.left, width: box.width, height: box.height },
+    { width: window.innerWidth, height: window.innerHeight },
+  );
 }
