@@ -16,8 +16,8 @@ const PHONE_TOOLS = /[\\/]src[\\/]screens[\\/](bookings[\\/].*\.tsx?|practice[\\
 // load the product screens.
 const NOT_AVAILABLE_YET = /[\\/]src[\\/]shared[\\/]NotAvailableYet\.tsx$/;
 const COMMAND_BOX = /[\\/]src[\\/]screens[\\/]command[\\/].*\.tsx?$/;
-// The product screens' style sheets are one asset, shared with the live floor.
-const WORK_FLOOR_SHEET = /[\\/]src[\\/]screens[\\/](receptionist|team|redteam)[\\/].*\.css$/;
+// The product screens' style sheets are one asset, shared with the live floor, with the account panel they both show.
+const WORK_FLOOR_SHEET = /[\\/]src[\\/](screens[\\/](receptionist|team|redteam)[\\/].*|shared[\\/]ProductAccountPanel)\.css$/;
 const SIGN_IN_LIBRARY = /[\\/]node_modules[\\/]@supabase[\\/]|[\\/]src[\\/]auth[\\/]supabaseAuth\.ts$/;
 
 export default defineConfig({

@@ -24,7 +24,7 @@ describe('Today and Calls in Chromium', () => {
     expect(await sentence.textContent()).toMatch(/^(Ready for your first call\.|\d+ calls?\. (\d+ waiting for you\.|\d+ need a follow-up\.|All handled\.))$/);
     const strip = page.getByRole('img', { name: /^\d+ calls? between .+ and .+$/ });
     expect(await strip.count()).toBe(1);
-    expect(await page.locator('.day-strip circle').count()).toBeGreaterThan(0);
+    expect(await page.locator('.today-day-strip circle').count()).toBeGreaterThan(0);
   });
 
   test('Import and Draft follow-ups show their result lines', async () => {

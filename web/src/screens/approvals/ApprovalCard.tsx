@@ -31,37 +31,37 @@ export function ApprovalCard({ item, canDecide, message, onDecide }: ApprovalCar
   return (
     <article
       ref={swipe.cardRef}
-      className={canDecide ? 'approval-card swipeable' : 'approval-card'}
+      className={canDecide ? 'approvals-card approvals-swipeable' : 'approvals-card'}
       aria-label={item.who ? `${item.label}, ${item.who}` : item.label}
       {...swipe.handlers}
     >
       {canDecide && (
         <>
-          <span ref={swipe.approveHintRef} className={held ? 'swipe-hint right held' : 'swipe-hint right'} aria-hidden="true">
+          <span ref={swipe.approveHintRef} className={held ? 'approvals-swipe-hint approvals-right approvals-held' : 'approvals-swipe-hint approvals-right'} aria-hidden="true">
             {held ? 'Held' : 'Approve'}
           </span>
-          <span ref={swipe.rejectHintRef} className="swipe-hint left" aria-hidden="true">
+          <span ref={swipe.rejectHintRef} className="approvals-swipe-hint approvals-left" aria-hidden="true">
             Reject
           </span>
         </>
       )}
-      <div className="card-head">
+      <div className="approvals-card-head">
         <span className="badge outline">{item.label}</span>
-        {item.amount && <strong className="card-amount num">{item.amount}</strong>}
+        {item.amount && <strong className="approvals-card-amount num">{item.amount}</strong>}
       </div>
-      <p className="card-who">{item.who}</p>
+      <p className="approvals-card-who">{item.who}</p>
       {item.held !== null && (
         <p className="notice card-held" role="alert">
           {`Held by the safety check: ${item.held} Edit the words, then approve.`}
         </p>
       )}
-      <p className="card-notice small" role="status">
+      <p className="approvals-card-notice small" role="status">
         {notice}
       </p>
       {item.card && <PostCard card={item.card} />}
       {item.designId && <DesignPreview designId={item.designId} />}
-      <p className="card-title">{item.title}</p>
-      {!item.designId && item.body && <div className="card-body">{item.body}</div>}
+      <p className="approvals-card-title">{item.title}</p>
+      {!item.designId && item.body && <div className="approvals-card-body">{item.body}</div>}
     </article>
   );
 }

@@ -27,8 +27,8 @@ function withoutKey(keys: ReadonlySet<string>, key: string): ReadonlySet<string>
 
 function EmptyStack({ message }: { message: string }) {
   return (
-    <section className="empty-state stack-empty" aria-labelledby="stack-empty-title">
-      {message && <p className="stack-message">{message}</p>}
+    <section className="empty-state approvals-stack-empty" aria-labelledby="stack-empty-title">
+      {message && <p className="approvals-stack-message">{message}</p>}
       <h2 id="stack-empty-title">All caught up</h2>
       <p>Nothing is waiting for your OK. Quotes, posts, designs and follow-ups show here as your team makes them.</p>
     </section>
@@ -102,7 +102,7 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
           Opening your approvals
         </p>
       ) : top ? (
-        <div className="stack">
+        <div className="approvals-stack">
           <ApprovalCard
             key={top.key}
             item={top}

@@ -9,9 +9,9 @@ export interface DecisionButtonsProps {
 
 /** The buttons under the card; people who may not decide get a reading line instead. */
 export function DecisionButtons({ item, canDecide, onDecide }: DecisionButtonsProps) {
-  if (!canDecide) return <p className="muted stack-reading">An approver decides. You can still read each one.</p>;
+  if (!canDecide) return <p className="muted approvals-stack-reading">An approver decides. You can still read each one.</p>;
   return (
-    <div className="stack-buttons">
+    <div className="approvals-stack-buttons">
       <button type="button" onClick={() => onDecide('reject')}>
         Reject
       </button>

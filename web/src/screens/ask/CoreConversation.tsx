@@ -16,7 +16,7 @@ export interface CoreConversationProps {
 function Welcome({ status, onAsk }: { status: CoreStatus | null; onAsk: (question: string) => void }) {
   const ai = status !== null && usesAiBrain(status);
   return (
-    <div className="core-welcome">
+    <div className="ask-welcome">
       <BrandMark size={32} />
       <h2>What do you want to know?</h2>
       {status && (
@@ -27,7 +27,7 @@ function Welcome({ status, onAsk }: { status: CoreStatus | null; onAsk: (questio
         </p>
       )}
       {status && status.suggestions.length > 0 && (
-        <div className="chips core-starters">
+        <div className="chips ask-starters">
           {status.suggestions.map((suggestion) => (
             <button key={suggestion} type="button" className="chip" onClick={() => onAsk(suggestion)}>
               {suggestion}
@@ -41,9 +41,9 @@ function Welcome({ status, onAsk }: { status: CoreStatus | null; onAsk: (questio
 
 function Thinking() {
   return (
-    <div className="core-entry core-answer core-thinking">
+    <div className="ask-entry ask-answer ask-thinking">
       <BrandMark size={22} />
-      <span className="core-dots" aria-hidden="true">
+      <span className="ask-dots" aria-hidden="true">
         <span />
         <span />
         <span />
@@ -75,11 +75,11 @@ export function CoreConversation({ page, canOperate, busy, onAction }: CoreConve
   };
 
   return (
-    <div className="panel span-8 core-chat">
+    <div className="panel span-8 ask-chat">
       {/* Focusable, since it scrolls: keyboard users can read back up the conversation. */}
       <div
         ref={log}
-        className="core-log"
+        className="ask-log"
         role="log"
         aria-live="polite"
         aria-label="Conversation with Ask ZAVO"
@@ -102,11 +102,11 @@ export function CoreConversation({ page, canOperate, busy, onAction }: CoreConve
         {asking && <Thinking />}
       </div>
       {error && (
-        <p className="error core-error" role="alert">
+        <p className="error ask-error" role="alert">
           {error}
         </p>
       )}
-      <form className="core-form" onSubmit={submit}>
+      <form className="ask-form" onSubmit={submit}>
         <input
           ref={field}
           aria-label="Your question"

@@ -9,7 +9,7 @@ export function QuenCallDetail({ business, call, name }: { business: string; cal
   const { data, error } = useLoad(() => api.quenCall(business, call.id), `call:${business}:${call.id}`);
   if (!data) {
     return (
-      <div className="detail">
+      <div className="receptionist-detail">
         <LoadNote error={error} />
       </div>
     );
@@ -24,15 +24,15 @@ export function QuenCallDetail({ business, call, name }: { business: string; cal
   const made = data.made ?? [];
   const transcript = data.transcript ?? [];
   return (
-    <article className="detail" aria-label="Call">
-      <div className="detail-head">
+    <article className="receptionist-detail" aria-label="Call">
+      <div className="receptionist-detail-head">
         <span className="badge ink">{outcomeLabel(data.outcome ?? 'in_progress')}</span>
         <span className="muted small">{line}</span>
       </div>
       <h3>{data.who || name}</h3>
       <p>{data.summary}</p>
       {made.length > 0 && (
-        <ul className="attention made-list">
+        <ul className="receptionist-attention receptionist-made-list">
           {made.map((item, index) => (
             <li key={index}>
               <span className="badge outline">{item.kind === 'booking' ? 'Booking' : 'Lead'}</span>{' '}
@@ -41,16 +41,16 @@ export function QuenCallDetail({ business, call, name }: { business: string; cal
           ))}
         </ul>
       )}
-      <h4 className="sub-h transcript-h">Transcript</h4>
+      <h4 className="receptionist-sub-h receptionist-transcript-h">Transcript</h4>
       {transcript.length === 0 ? (
         <p className="muted">No transcript for this call.</p>
       ) : (
-        <ol className="transcript">
+        <ol className="receptionist-transcript">
           {transcript.map((entry, index) => {
             const them = entry.speaker === 'caller' || entry.speaker === 'user';
             return (
-              <li key={index} className={them ? 'them' : 'quen'}>
-                <span className="speaker">{them ? 'Caller' : 'Receptionist'}</span>
+              <li key={index} className={them ? 'receptionist-them' : 'quen'}>
+                <span className="receptionist-speaker">{them ? 'Caller' : 'Receptionist'}</span>
                 <span className="said">{entry.text}</span>
               </li>
             );

@@ -158,8 +158,8 @@ describe('QuenCallsTab', () => {
     expect(within(call).queryByText(/\+6400/)).toBeNull();
     expect(within(call).getByText('In progress', { exact: false })).toBeInTheDocument();
     expect(within(call).getByText('Tue 10am: Leaking tap')).toBeInTheDocument();
-    const lines = within(call).getAllByRole('listitem').filter((li) => li.closest('.transcript'));
-    expect(lines.map((li) => li.className)).toEqual(['quen', 'them']);
+    const lines = within(call).getAllByRole('listitem').filter((li) => li.closest('.receptionist-transcript'));
+    expect(lines.map((li) => li.className)).toEqual(['quen', 'receptionist-them']);
     await userEvent.click(screen.getByRole('button', { name: 'Outgoing' }));
     expect(screen.getByText('No outgoing calls yet.')).toBeInTheDocument();
   });

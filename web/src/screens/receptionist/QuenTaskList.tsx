@@ -42,7 +42,7 @@ export function QuenTaskList({ business, tasks, canOperate }: { business: string
           {error}
         </p>
       )}
-      <ul className="wait-list">
+      <ul className="receptionist-wait-list">
         {tasks.map((task) => (
           <li key={task.id}>
             <span>

@@ -52,7 +52,7 @@ describe('SummarySettingsPanel: loading', () => {
     expect(radios.map((radio) => radio.closest('label')?.textContent)).toEqual(CHOICES);
     expect(radios.map((radio) => (radio as HTMLInputElement).checked)).toEqual([false, true, false]);
     for (const radio of radios) expect(radio).toHaveAttribute('name', 'summary-when');
-    expect(within(shown).getByRole('group', { name: 'When' })).toHaveClass('choice');
+    expect(within(shown).getByRole('group', { name: 'When' })).toHaveClass('settings-choice');
     expect(
       within(shown).getByText("Saved for when sending is switched on. ZAVO ONE doesn't send these emails yet."),
     ).toHaveClass('notice');
