@@ -18,8 +18,8 @@ const NOT_AVAILABLE_YET = /[\\/]src[\\/]shared[\\/]NotAvailableYet\.tsx$/;
 // What describes a request and hands on an approved follow-up, shared by the Approvals and Review pages.
 const APPROVAL_WORDS = /[\\/]src[\\/]shared[\\/](requestFacts\.ts|followUpLinks\.ts|FollowUpHandOff\.(tsx|css))$/;
 const COMMAND_BOX = /[\\/]src[\\/]screens[\\/]command[\\/].*\.tsx?$/;
-// The product screens' style sheets are one asset, shared with the live floor.
-const WORK_FLOOR_SHEET = /[\\/]src[\\/]screens[\\/](receptionist|team|redteam)[\\/].*\.css$/;
+// The product screens' style sheets are one asset, shared with the live floor, with the account panel they both show.
+const WORK_FLOOR_SHEET = /[\\/]src[\\/](screens[\\/](receptionist|team|redteam)[\\/].*|shared[\\/]ProductAccountPanel)\.css$/;
 const SIGN_IN_LIBRARY = /[\\/]node_modules[\\/]@supabase[\\/]|[\\/]src[\\/]auth[\\/]supabaseAuth\.ts$/;
 
 export default defineConfig({

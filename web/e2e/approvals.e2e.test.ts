@@ -35,7 +35,7 @@ function decisionsOf(page: Page): Request[] {
   return sent;
 }
 
-const card = (page: Page) => page.locator('article.approval-card');
+const card = (page: Page) => page.locator('article.approvals-card');
 const cardName = (page: Page) => card(page).getAttribute('aria-label');
 
 /** Drags the card sideways by a share of its width, as a finger or mouse would. */
@@ -173,7 +173,7 @@ test('someone who only reads sees the cards but no buttons, a swipe decides noth
 test('on a phone, a swipe that starts on the words of the card still decides it', async () => {
   const page = await openAs('admin', '#approve');
   await page.setViewportSize({ width: 390, height: 844 });
-  const words = card(page).locator('.card-body');
+  const words = card(page).locator('.approvals-card-body');
   await words.waitFor();
   const name = await cardName(page);
   const box = (await words.boundingBox())!;
@@ -237,8 +237,8 @@ describe('the Review queue', () => {
     await page.getByRole('button', { name: 'Run inside ZAVO ONE' }).click();
     await page.getByRole('tab', { name: /^Done/ }).click();
     await page.getByRole('option').filter({ hasText: who! }).first().click();
-    await page.locator('.detail').getByText('Done, not sent', { exact: true }).waitFor();
-    await page.locator('.detail .ran').getByText(/^Done inside ZAVO ONE by Mere Tawhiri, .+\. Nothing was sent\.$/).waitFor();
+    await page.locator('.review-detail').getByText('Done, not sent', { exact: true }).waitFor();
+    await page.locator('.review-detail .review-ran').getByText(/^Done inside ZAVO ONE by Mere Tawhiri, .+\. Nothing was sent\.$/).waitFor();
   });
 
   test('the address of a decided approval switches the list to All and shows it', async () => {
@@ -246,13 +246,13 @@ describe('the Review queue', () => {
     await page.getByRole('tab', { name: /^To review/ }).click();
     await page.evaluate((id) => (location.hash = `#review/${id}`), rejected.id);
     await expect.poll(() => page.getByRole('tab', { name: /^All/ }).getAttribute('aria-selected')).toBe('true');
-    expect(await page.locator('.detail').getByText('Rejected', { exact: true }).count()).toBeGreaterThan(0);
+    expect(await page.locator('.review-detail').getByText('Rejected', { exact: true }).count()).toBeGreaterThan(0);
   });
 });
 
 test('Activity filters by category and by one request', async () => {
   const page = await openAs('admin', '#activity');
-  const feed = page.locator('.audit-feed > li');
+  const feed = page.locator('.activity-audit-feed > li');
   await feed.first().waitFor();
   const everything = await feed.count();
   await page.getByRole('group', { name: 'Filter the audit log' }).getByRole('button', { name: 'Approvals' }).click();

@@ -18,7 +18,7 @@ describe('Ask ZAVO', () => {
     await page.getByRole('form', { name: 'Ask ZAVO' }).getByRole('button', { name: 'Ask' }).click();
 
     const log = page.getByRole('log', { name: 'Conversation with Ask ZAVO' });
-    await log.locator('.core-answer, [data-role="answer"]').first().waitFor({ timeout: 20_000 });
+    await log.locator('.ask-answer, [data-role="answer"]').first().waitFor({ timeout: 20_000 });
     await expect.poll(async () => (await log.textContent()) ?? '').toContain('Who should I call first?');
     const asked = await log.getByText('Who should I call first?', { exact: true }).count();
     expect(asked).toBe(1);

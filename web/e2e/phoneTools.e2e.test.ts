@@ -82,11 +82,11 @@ describe('bookings, as an operator', () => {
 
   beforeAll(async () => {
     page = await openAs('Jordan Lee', '#bookings');
-    await page.locator('article.booking').first().waitFor();
+    await page.locator('article.bookings-booking').first().waitFor();
   }, 60_000);
 
   test('confirms a requested booking, then moves it', async () => {
-    const card = page.locator('article.booking.requested').first();
+    const card = page.locator('article.bookings-booking.bookings-requested').first();
     const label = (await card.getAttribute('aria-label')) ?? '';
     const same = page.getByRole('article', { name: label });
 
@@ -107,7 +107,7 @@ describe('bookings, as an operator', () => {
   });
 
   test('cancels a booking with a reason, and a cancelled booking offers nothing more', async () => {
-    const card = page.locator('article.booking:not(.cancelled)').first();
+    const card = page.locator('article.bookings-booking:not(.bookings-cancelled)').first();
     const label = (await card.getAttribute('aria-label')) ?? '';
     const name = label.replace('Booking for ', '');
     const same = page.getByRole('article', { name: label });

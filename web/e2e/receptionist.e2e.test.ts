@@ -13,7 +13,7 @@ const { openAs } = own;
 
 async function openSetUp(page: Page) {
   await page.getByRole('tab', { name: 'Set up' }).click();
-  await page.locator('.frontdesk').waitFor();
+  await page.locator('.receptionist-frontdesk').waitFor();
 }
 
 describe('the receptionist set-up, as an admin', () => {
@@ -36,7 +36,7 @@ describe('the receptionist set-up, as an admin', () => {
       );
     await page.getByRole('button', { name: 'Draft from my details' }).click();
     await page.getByRole('heading', { name: 'Draft from your details' }).waitFor();
-    const draft = page.locator('.fd-draft');
+    const draft = page.locator('.receptionist-fd-draft');
     expect(await draft.textContent()).toContain('$180');
 
     await draft.getByRole('button', { name: 'Edit' }).click();
@@ -48,7 +48,7 @@ describe('the receptionist set-up, as an admin', () => {
 
     await page.getByRole('button', { name: 'Approve and use on calls' }).click();
     await draft.waitFor({ state: 'detached' });
-    const approved = page.locator('.frontdesk .facts');
+    const approved = page.locator('.receptionist-frontdesk .receptionist-facts');
     expect(await approved.textContent()).toContain('$195');
     expect(await approved.textContent()).not.toContain('$180');
     await page.getByRole('button', { name: 'Edit hours, prices and answers' }).waitFor();
@@ -62,7 +62,7 @@ describe('the receptionist set-up, as an admin', () => {
     await page.getByRole('heading', { name: 'Getting Aroha ready' }).waitFor();
     await page.getByRole('heading', { name: 'What Aroha may say on calls' }).waitFor();
 
-    const toggle = page.locator('.frontdesk').getByRole('button', { name: /answering calls$/ });
+    const toggle = page.locator('.receptionist-frontdesk').getByRole('button', { name: /answering calls$/ });
     const before = await toggle.textContent();
     await toggle.click();
     const after = before === 'Stop answering calls' ? 'Start answering calls' : 'Stop answering calls';
@@ -72,11 +72,11 @@ describe('the receptionist set-up, as an admin', () => {
   });
 
   test('picks a voice and its sample really plays', async () => {
-    const voices = page.locator('.voice-list').first();
-    const choice = voices.locator('li:not(.current)').first();
+    const voices = page.locator('.receptionist-voice-list').first();
+    const choice = voices.locator('li:not(.receptionist-current)').first();
     const voiceName = await choice.locator('strong').first().textContent();
     await choice.getByRole('button', { name: 'Use this voice' }).click();
-    await voices.locator('li.current', { hasText: voiceName! }).getByText('In use').waitFor();
+    await voices.locator('li.receptionist-current', { hasText: voiceName! }).getByText('In use').waitFor();
 
     const audio = page.getByLabel(`Hear ${voiceName}`);
     const played = await audio.evaluate(
@@ -126,7 +126,7 @@ describe('the receptionist set-up, as an operator', () => {
     await openSetUp(page);
     await page.getByText('Only an admin can change how your receptionist answers. You can see everything here.').waitFor();
     const enabled = await page
-      .locator('.frontdesk')
+      .locator('.receptionist-frontdesk')
       .locator('button:not([disabled]), input:not([disabled]), textarea:not([disabled])')
       .evaluateAll((elements) => elements.filter((element) => !element.closest('audio')).map((element) => element.outerHTML.slice(0, 80)));
     expect(enabled).toEqual([]);

@@ -74,7 +74,7 @@ describe('an admin', () => {
 
   test('revokes and reactivates the phone connection, testing it each time', async () => {
     await go(page, '#safety', 'Safety');
-    const phone = page.locator('.conn').filter({ hasText: 'Reads calls and leads.' });
+    const phone = page.locator('.settings-conn').filter({ hasText: 'Reads calls and leads.' });
     await phone.getByRole('button', { name: 'Test' }).click();
     await frameResult(page, 'Connection works.');
 
@@ -131,7 +131,7 @@ describe('an approver', () => {
 
     await go(page, '#features', 'Features');
     await page.getByText('An admin turns these on or off.').waitFor();
-    const boxes = page.locator('.feature-list input[type="checkbox"]');
+    const boxes = page.locator('.settings-feature-list input[type="checkbox"]');
     await expect.poll(() => boxes.count()).toBeGreaterThan(0);
     for (const box of await boxes.all()) expect(await box.isDisabled()).toBe(true);
 

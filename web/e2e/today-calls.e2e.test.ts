@@ -30,7 +30,7 @@ describe('Today and Calls in Chromium', () => {
     }
     const strip = page.getByRole('img', { name: /^\d+ calls? (between .+ and .+|at .+)$/ });
     expect(await strip.count()).toBe(1);
-    expect(await page.locator('.day-strip circle').count()).toBeGreaterThan(0);
+    expect(await page.locator('.today-day-strip circle').count()).toBeGreaterThan(0);
   });
 
   test('Import and Draft follow-ups show their result lines', async () => {

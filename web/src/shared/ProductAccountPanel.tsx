@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { api, type Product } from '../api';
+import './ProductAccountPanel.css';
 import { useChange } from './useChange';
 import { useLoad } from './useLoad';
 

@@ -99,9 +99,9 @@ describe('the feed', () => {
   ])('the dot of %s is marked %s', async (action, tone) => {
     audit.mockResolvedValue(reply({ events: [auditEvent({ action })] }));
     const { container } = await openTimeline();
-    const dot = container.querySelector('.audit-dot');
+    const dot = container.querySelector('.activity-audit-dot');
     expect(dot).toBeInTheDocument();
-    for (const mark of ['stop', 'ok']) expect(dot?.classList.contains(mark)).toBe(mark === tone);
+    for (const mark of ['stop', 'ok']) expect(dot?.classList.contains(`activity-${mark}`)).toBe(mark === tone);
   });
 
   test.each([

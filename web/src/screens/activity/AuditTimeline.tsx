@@ -12,13 +12,13 @@ function AuditEntry({ event, onRequest }: { event: AuditEvent; onRequest: (corre
   const detail = shownDetail(event);
   const tone = auditTone(event.action);
   return (
-    <li className="audit-entry">
-      <span className={tone ? `audit-dot ${tone}` : 'audit-dot'} aria-hidden="true" />
-      <div className="audit-body">
+    <li className="activity-audit-entry">
+      <span className={tone ? `activity-audit-dot activity-${tone}` : 'activity-audit-dot'} aria-hidden="true" />
+      <div className="activity-audit-body">
         <time className="small faint num" dateTime={event.created_at}>
           {auditTime(event.created_at)}
         </time>
-        <p className="audit-text">
+        <p className="activity-audit-text">
           {event.sentence ? (
             event.sentence
           ) : (
@@ -66,7 +66,7 @@ export function AuditTimeline({ refreshKey }: AuditTimelineProps) {
   const categories = reply?.categories ?? [];
 
   return (
-    <div className="audit-timeline">
+    <div className="activity-audit-timeline">
       <div className="chips" role="group" aria-label="Filter the audit log">
         <button type="button" className="chip" aria-pressed={category === null} onClick={() => setCategory(null)}>
           Everything
@@ -78,7 +78,7 @@ export function AuditTimeline({ refreshKey }: AuditTimelineProps) {
         ))}
       </div>
       {request && (
-        <p className="audit-request small">
+        <p className="activity-audit-request small">
           {`Showing one request (ref ${shortRef(request)}). `}
           <button type="button" className="link" onClick={() => setRequest(null)}>
             Show all
@@ -92,7 +92,7 @@ export function AuditTimeline({ refreshKey }: AuditTimelineProps) {
       )}
       {events?.length === 0 && !error && <p className="empty">Nothing recorded here yet.</p>}
       {events && events.length > 0 && (
-        <ol className="audit-feed">
+        <ol className="activity-audit-feed">
           {events.map((event) => (
             <AuditEntry key={event.id} event={event} onRequest={setRequest} />
           ))}

@@ -141,7 +141,7 @@ describe('what the card shows', () => {
     const { container } = render(<ApprovalCard item={designItem} canDecide message="" onDecide={vi.fn()} />);
     await act(async () => undefined);
     expect(design).toHaveBeenCalledWith('d8');
-    expect(container.querySelector('.design-placeholder')).toBeInTheDocument();
+    expect(container.querySelector('.approvals-design-placeholder')).toBeInTheDocument();
     expect(screen.queryByRole('img')).not.toBeInTheDocument();
   });
 });

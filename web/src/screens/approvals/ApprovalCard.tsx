@@ -10,13 +10,13 @@ export const HELD_SWIPE_REFUSED = "It can't be approved until the words are chan
 
 function CardFacts({ facts }: { facts: readonly RequestFact[] }) {
   return (
-    <dl className="card-facts">
+    <dl className="approvals-card-facts">
       {facts.map((fact) => (
         <div key={fact.term}>
           <dt>{fact.term}</dt>
           <dd className={fact.missing ? 'muted' : undefined}>
             {fact.text}
-            {fact.detail && <span className="card-fact-detail">{fact.detail}</span>}
+            {fact.detail && <span className="approvals-card-fact-detail">{fact.detail}</span>}
           </dd>
         </div>
       ))}
@@ -48,7 +48,7 @@ export function ApprovalCard({ item, canDecide, message, onDecide }: ApprovalCar
   return (
     <article
       ref={swipe.cardRef}
-      className={canDecide ? 'approval-card swipeable' : 'approval-card'}
+      className={canDecide ? 'approvals-card approvals-swipeable' : 'approvals-card'}
       aria-label={item.who ? `${item.label}, ${item.who}` : item.label}
       // Focus can be placed here when the undo bar that held it goes away.
       tabIndex={-1}
@@ -56,34 +56,34 @@ export function ApprovalCard({ item, canDecide, message, onDecide }: ApprovalCar
     >
       {canDecide && (
         <>
-          <span ref={swipe.approveHintRef} className={held ? 'swipe-hint right held' : 'swipe-hint right'} aria-hidden="true">
+          <span ref={swipe.approveHintRef} className={held ? 'approvals-swipe-hint approvals-right approvals-held' : 'approvals-swipe-hint approvals-right'} aria-hidden="true">
             {held ? 'Held' : 'Approve'}
           </span>
-          <span ref={swipe.rejectHintRef} className="swipe-hint left" aria-hidden="true">
+          <span ref={swipe.rejectHintRef} className="approvals-swipe-hint approvals-left" aria-hidden="true">
             Reject
           </span>
         </>
       )}
-      <div className="card-head">
+      <div className="approvals-card-head">
         <span className="badge outline">{item.label}</span>
-        {item.amount && <strong className="card-amount num">{item.amount}</strong>}
+        {item.amount && <strong className="approvals-card-amount num">{item.amount}</strong>}
       </div>
-      <p className="card-who">{item.who}</p>
+      <p className="approvals-card-who">{item.who}</p>
       {item.held !== null && (
         <p className="notice card-held" role="alert">
           {`Held by the safety check: ${item.held} Edit the words, then approve.`}
         </p>
       )}
-      <p className="card-notice small" role="status">
+      <p className="approvals-card-notice small" role="status">
         {notice}
       </p>
       {item.card && <PostCard card={item.card} />}
       {item.designId && <DesignPreview designId={item.designId} />}
-      <p className="card-title">{item.title}</p>
+      <p className="approvals-card-title">{item.title}</p>
       {item.facts.length > 0 && <CardFacts facts={item.facts} />}
       {!item.designId && item.body && (
         // A long body scrolls, so it takes focus to be read with the keyboard.
-        <div className="card-body" tabIndex={0} role="region" aria-label={`The words of ${item.label}`}>
+        <div className="approvals-card-body" tabIndex={0} role="region" aria-label={`The words of ${item.label}`}>
           {item.body}
         </div>
       )}

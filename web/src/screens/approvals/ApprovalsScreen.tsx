@@ -30,8 +30,8 @@ function withoutKey(keys: ReadonlySet<string>, key: string): ReadonlySet<string>
 
 function EmptyStack({ message }: { message: string }) {
   return (
-    <section className="empty-state stack-empty" aria-labelledby="stack-empty-title">
-      {message && <p className="stack-message">{message}</p>}
+    <section className="empty-state approvals-stack-empty" aria-labelledby="stack-empty-title">
+      {message && <p className="approvals-stack-message">{message}</p>}
       <h2 id="stack-empty-title" tabIndex={-1}>
         All caught up
       </h2>
@@ -57,7 +57,7 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
   useEffect(() => {
     if (!refocus.current) return;
     refocus.current = false;
-    page.current?.querySelector<HTMLElement>('.approval-card, #stack-empty-title')?.focus();
+    page.current?.querySelector<HTMLElement>('.approvals-card, #stack-empty-title')?.focus();
   });
 
   useEffect(
@@ -129,12 +129,12 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
       ) : (
         <>
           {handOff && (
-            <div className="stack-handoff">
+            <div className="approvals-stack-handoff">
               <FollowUpHandOff level={2} standalone message={handOff} onClose={closeHandOff} />
             </div>
           )}
           {top ? (
-            <div className="stack">
+            <div className="approvals-stack">
               <ApprovalCard
                 key={top.key}
                 item={top}

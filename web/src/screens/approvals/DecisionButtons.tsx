@@ -16,7 +16,7 @@ export function DecisionButtons({ item, onDecide }: DecisionButtonsProps) {
     if (settled) action();
   };
   return (
-    <div className="stack-buttons">
+    <div className="approvals-stack-buttons">
       <button type="button" aria-disabled={unsettled} onClick={press(() => onDecide('reject'))}>
         Reject
       </button>

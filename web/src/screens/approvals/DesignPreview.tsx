@@ -10,6 +10,6 @@ export function DesignPreview({ designId }: { designId: string }) {
   // A design that cannot be loaded keeps its placeholder.
   const { data: design } = useLoad(() => api.design(designId), designId);
 
-  if (!design) return <div className="design-placeholder" />;
+  if (!design) return <div className="approvals-design-placeholder" />;
   return <DesignCanvas doc={design.doc} maxHeight={PREVIEW_MAX_HEIGHT} label={`${design.customer_name}, the design`} />;
 }

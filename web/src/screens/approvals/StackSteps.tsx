@@ -14,10 +14,10 @@ export function StackSteps({ shown, count, onMove }: StackStepsProps) {
     },
   });
   return (
-    <div className="stack-steps-row">
-      <p className="muted stack-reading">An approver decides. You can still read each one.</p>
+    <div className="approvals-stack-steps-row">
+      <p className="muted approvals-stack-reading">An approver decides. You can still read each one.</p>
       {count > 1 && (
-        <nav className="stack-steps" aria-label="Move through the waiting items">
+        <nav className="approvals-stack-steps" aria-label="Move through the waiting items">
           <button type="button" {...step(shown - 1)}>
             Previous
           </button>

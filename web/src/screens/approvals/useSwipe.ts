@@ -58,7 +58,7 @@ export function useSwipe<E extends HTMLElement>({ enabled, onSwipe }: SwipeOptio
     event.currentTarget.setPointerCapture(event.pointerId);
     drag.current = { pointerId: event.pointerId, startX: event.clientX, distance: 0 };
     // Without its transition the card follows the pointer exactly.
-    event.currentTarget.classList.add('dragging');
+    event.currentTarget.classList.add('approvals-dragging');
   };
 
   const onPointerMove = (event: ReactPointerEvent<E>) => {
@@ -73,7 +73,7 @@ export function useSwipe<E extends HTMLElement>({ enabled, onSwipe }: SwipeOptio
     if (!current || current.pointerId !== event.pointerId) return;
     drag.current = null;
     const card = event.currentTarget;
-    card.classList.remove('dragging');
+    card.classList.remove('approvals-dragging');
     // Back to rest: the transition springs the card back, whatever the swipe decided.
     paint(0);
     const verdict = swipeVerdict(current.distance, card.getBoundingClientRect().width);

@@ -25,7 +25,7 @@ function Welcome({
 }) {
   const ai = status !== null && usesAiBrain(status);
   return (
-    <div className="core-welcome">
+    <div className="ask-welcome">
       <BrandMark size={32} />
       <h2>What do you want to know?</h2>
       {status && (
@@ -36,7 +36,7 @@ function Welcome({
         </p>
       )}
       {status && status.suggestions.length > 0 && (
-        <div className="chips core-starters">
+        <div className="chips ask-starters">
           {status.suggestions.map((suggestion) => (
             <button key={suggestion} type="button" className="chip" disabled={disabled} onClick={() => onAsk(suggestion)}>
               {suggestion}
@@ -50,9 +50,9 @@ function Welcome({
 
 function Thinking() {
   return (
-    <div className="core-entry core-answer core-thinking">
+    <div className="ask-entry ask-answer ask-thinking">
       <BrandMark size={22} />
-      <span className="core-dots" aria-hidden="true">
+      <span className="ask-dots" aria-hidden="true">
         <span />
         <span />
         <span />
@@ -84,11 +84,11 @@ export function CoreConversation({ page, canOperate, busy, onAction }: CoreConve
   };
 
   return (
-    <div className="panel span-8 core-chat">
+    <div className="panel span-8 ask-chat">
       {/* Focusable, since it scrolls: keyboard users can read back up the conversation. */}
       <div
         ref={log}
-        className="core-log"
+        className="ask-log"
         role="log"
         aria-live="polite"
         aria-label="Conversation with Ask ZAVO"
@@ -111,11 +111,11 @@ export function CoreConversation({ page, canOperate, busy, onAction }: CoreConve
         {asking && <Thinking />}
       </div>
       {error && (
-        <p className="error core-error" role="alert">
+        <p className="error ask-error" role="alert">
           {error}
         </p>
       )}
-      <form className="core-form" onSubmit={submit}>
+      <form className="ask-form" onSubmit={submit}>
         <input
           ref={field}
           aria-label="Your question"

@@ -22,19 +22,19 @@ export function CoreMessageView({ message, canOperate, busy, onAction, onRate }:
   const ratingLabel = useId();
   if (message.role === 'user') {
     return (
-      <div className="core-entry core-question">
-        <p className="core-bubble">{message.text}</p>
+      <div className="ask-entry ask-question">
+        <p className="ask-bubble">{message.text}</p>
       </div>
     );
   }
   return (
-    <div className="core-entry core-answer">
+    <div className="ask-entry ask-answer">
       <BrandMark size={22} />
-      <div className="core-answer-body">
+      <div className="ask-answer-body">
         <CoreText text={message.text} />
-        {message.note && <p className="core-note">{message.note}</p>}
+        {message.note && <p className="ask-note">{message.note}</p>}
         {message.actions.length > 0 && (
-          <div className="core-actions">
+          <div className="ask-actions">
             {message.actions.map((action, index) => (
               <button
                 key={index}
@@ -48,11 +48,11 @@ export function CoreMessageView({ message, canOperate, busy, onAction, onRate }:
             ))}
           </div>
         )}
-        <p className="core-meta">
+        <p className="ask-meta">
           <span>{answerMeta(message)}</span>
-          {message.verified && <span className="core-verified">Checked against your data</span>}
+          {message.verified && <span className="ask-verified">Checked against your data</span>}
         </p>
-        <div className="core-rating" role="group" aria-labelledby={ratingLabel}>
+        <div className="ask-rating" role="group" aria-labelledby={ratingLabel}>
           <span id={ratingLabel}>Was this helpful?</span>
           {RATINGS.map(([rating, label]) => (
             <button

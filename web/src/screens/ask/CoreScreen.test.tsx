@@ -113,7 +113,7 @@ describe('opening', () => {
     serve({ conversation: EARLIER });
     renderScreen();
     expect(await screen.findByText('Two new calls.')).toBeInTheDocument();
-    expect(within(log()).getByText('Anything new?')).toHaveClass('core-bubble');
+    expect(within(log()).getByText('Anything new?')).toHaveClass('ask-bubble');
     expect(screen.getByText('18 left today')).toBeInTheDocument();
     expect(screen.getByText('We close at 4 on Fridays')).toBeInTheDocument();
     expect(screen.getByText('Only Harbourside Plumbing. Never another business.')).toBeInTheDocument();
@@ -242,7 +242,7 @@ describe('asking', () => {
 
     expect(ask).toHaveBeenCalledWith('How many calls today?', 'conv 1');
     expect(field()).toHaveValue('');
-    expect(within(log()).getByText('How many calls today?')).toHaveClass('core-bubble');
+    expect(within(log()).getByText('How many calls today?')).toHaveClass('ask-bubble');
     expect(within(log()).getByText('Ask ZAVO is looking that up')).toBeInTheDocument();
     expect(askButton()).toBeDisabled();
     expect(screen.getByRole('button', { name: 'New conversation' })).toBeDisabled();
@@ -402,7 +402,7 @@ describe('an answer', () => {
   test('shows its text, note, meta line and the check mark', async () => {
     await showAnswer();
     expect(within(log()).getAllByRole('listitem').map((item) => item.textContent)).toEqual(['Aroha', 'Ben']);
-    expect(screen.getByText('Ben asked not to be called after 5.')).toHaveClass('core-note');
+    expect(screen.getByText('Ben asked not to be called after 5.')).toHaveClass('ask-note');
     expect(screen.getByText(/ · From Calls, Drafts · AI brain$/)).toBeInTheDocument();
     expect(screen.getByText('Checked against your data')).toBeInTheDocument();
   });

@@ -36,7 +36,7 @@ export function CoreScreen(props: CoreScreenProps) {
         <div className="title-actions">
           {badge && (
             <span
-              className={badge.solid ? 'badge ink core-brain' : 'badge outline core-brain'}
+              className={badge.solid ? 'badge ink ask-brain' : 'badge outline ask-brain'}
               title={badge.title ?? undefined}
             >
               {badge.text}
@@ -49,7 +49,7 @@ export function CoreScreen(props: CoreScreenProps) {
           )}
         </div>
       </div>
-      <div className="grid core-layout">
+      <div className="grid ask-layout">
         <CoreConversation page={page} canOperate={canOperate} busy={busy} onAction={onAction} />
         <div className="span-4 stack">
           <TryAsking status={status} asking={asking} onAsk={page.ask} />

@@ -18,7 +18,7 @@ export function TryAsking({ status, asking, onAsk }: TryAskingProps) {
         {left && <span className="meta">{left}</span>}
       </div>
       {status && status.suggestions.length > 0 && (
-        <ul className="core-suggestions">
+        <ul className="ask-suggestions">
           {status.suggestions.map((suggestion) => (
             <li key={suggestion}>
               <button type="button" className="link" disabled={asking || noneLeft} onClick={() => onAsk(suggestion)}>
@@ -38,7 +38,7 @@ export function WhatItSees({ organizationName }: { organizationName: string }) {
       <div className="panel-head">
         <h2 id="core-sees-h">What Ask ZAVO can see</h2>
       </div>
-      <ul className="core-sees">
+      <ul className="ask-sees">
         <li>Your calls, priorities and why each needs a follow-up</li>
         <li>Drafts waiting for approval and how long they have waited</li>
         <li>Activity, connections, limits and your team notes</li>
@@ -84,7 +84,7 @@ export function TeamNotes({ notes, problem = '', isAdmin, onAdd, onForget }: Tea
         </p>
       )}
       {notes.length > 0 && (
-        <ul className="core-notes">
+        <ul className="ask-notes">
           {notes.map((note, index) => (
             <li key={note.id}>
               <span id={`${idPrefix}-${index}`}>{note.text}</span>
@@ -103,7 +103,7 @@ export function TeamNotes({ notes, problem = '', isAdmin, onAdd, onForget }: Tea
         </ul>
       )}
       {isAdmin ? (
-        <form className="core-note-form" onSubmit={(event) => void submit(event)}>
+        <form className="ask-note-form" onSubmit={(event) => void submit(event)}>
           <input
             aria-label="New note"
             placeholder="We open 8 to 5, Monday to Friday"

@@ -4,7 +4,7 @@ import { CoreText, textBlocks, type TextBlock } from './CoreText';
 
 /** What a reader sees: each paragraph as its text, each list as its items. */
 function shown(container: HTMLElement): (string | string[])[] {
-  return [...container.querySelectorAll('.core-text > *')].map((block) =>
+  return [...container.querySelectorAll('.ask-text > *')].map((block) =>
     block.tagName === 'UL'
       ? [...block.querySelectorAll('li')].map((item) => item.textContent ?? '')
       : (block.textContent ?? ''),
@@ -14,14 +14,14 @@ function shown(container: HTMLElement): (string | string[])[] {
 describe('CoreText', () => {
   test('one ordinary line and two "- " lines: one paragraph and one two-item list', () => {
     const { container } = render(<CoreText text={'Two calls need you:\n- Aroha Ngata\n- Ben Li'} />);
-    expect(container.querySelectorAll('.core-text > p')).toHaveLength(1);
-    expect(container.querySelectorAll('.core-text > ul')).toHaveLength(1);
+    expect(container.querySelectorAll('.ask-text > p')).toHaveLength(1);
+    expect(container.querySelectorAll('.ask-text > ul')).toHaveLength(1);
     expect(shown(container)).toEqual(['Two calls need you:', ['Aroha Ngata', 'Ben Li']]);
   });
 
   test('a plain line between list lines splits the list in two', () => {
     const { container } = render(<CoreText text={'- Aroha\nthen\n- Ben'} />);
-    expect(container.querySelectorAll('.core-text > ul')).toHaveLength(2);
+    expect(container.querySelectorAll('.ask-text > ul')).toHaveLength(2);
     expect(shown(container)).toEqual([['Aroha'], 'then', ['Ben']]);
   });
 

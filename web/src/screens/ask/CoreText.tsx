@@ -22,7 +22,7 @@ export function textBlocks(text: string): TextBlock[] {
 /** An Ask ZAVO answer's text, with its simple bulleted lists. */
 export function CoreText({ text }: { text: string }) {
   return (
-    <div className="core-text">
+    <div className="ask-text">
       {textBlocks(text).map((block, index) =>
         block.kind === 'paragraph' ? (
           <p key={index}>{block.text}</p>

@@ -59,7 +59,7 @@ export function BookingCard({ booking, canOperate, onChanged }: BookingCardProps
   };
 
   return (
-    <article className={`office-card booking ${booking.status}`} aria-label={`Booking for ${name}`}>
+    <article className={`office-card bookings-booking bookings-${booking.status}`} aria-label={`Booking for ${name}`}>
       <div className="office-head static">
         <span className="badge outline">{bookingStatusLabel(booking.status)}</span>
         <strong>{name}</strong>
@@ -74,8 +74,8 @@ export function BookingCard({ booking, canOperate, onChanged }: BookingCardProps
         </p>
       )}
       {canOperate && booking.status !== 'cancelled' && (
-        <div className="booking-actions">
-          <form className="booking-confirm" onSubmit={confirm}>
+        <div className="bookings-booking-actions">
+          <form className="bookings-booking-confirm" onSubmit={confirm}>
             <label className="booking-when">
               <span>{confirmed ? 'Move to' : 'Date and time'}</span>
               <input
@@ -101,7 +101,7 @@ export function BookingCard({ booking, canOperate, onChanged }: BookingCardProps
               {confirmed ? 'Move' : 'Confirm'}
             </button>
           </form>
-          <form className="booking-cancel" onSubmit={cancel}>
+          <form className="bookings-booking-cancel" onSubmit={cancel}>
             <input
               aria-label={`Why cancel the booking for ${name}`}
               placeholder="Why (optional)"

@@ -100,7 +100,7 @@ describe('BookingsScreen: the list', () => {
     render(<BookingsScreen canOperate />);
     const heading = await screen.findByRole('heading', { name: 'No bookings yet' });
     const block = heading.closest('.empty-state');
-    expect(block?.querySelector('.empty-mark')).not.toBeNull();
+    expect(block?.querySelector('.bookings-empty-mark')).not.toBeNull();
     expect(
       screen.getByText('When a caller books a job with your receptionist, it shows here for you to confirm.'),
     ).toHaveClass('muted');
@@ -120,7 +120,7 @@ describe('BookingCard: what a card shows', () => {
     vi.mocked(api.bookings).mockResolvedValue({ bookings: [shown] });
     render(<BookingsScreen canOperate />);
     const card = await cardFor(shown.customer_name);
-    expect(card).toHaveClass('office-card', 'booking', shown.status);
+    expect(card).toHaveClass('office-card', 'bookings-booking', `bookings-${shown.status}`);
     const head = card.querySelector('.office-head.static');
     expect(head).not.toBeNull();
     expect(within(card).getByText(label)).toHaveClass('badge', 'outline');
@@ -170,7 +170,7 @@ describe('BookingCard: what a card shows', () => {
     render(<BookingsScreen canOperate={false} />);
     await cardFor('Aroha Ngata');
     expect(screen.queryByRole('button')).toBeNull();
-    expect(document.querySelector('.booking-actions')).toBeNull();
+    expect(document.querySelector('.bookings-booking-actions')).toBeNull();
   });
 });
 
@@ -212,7 +212,7 @@ describe('BookingCard: confirming and moving', () => {
     await user.click(within(card).getByRole('button', { name: 'Confirm' }));
 
     expect(await within(card).findByText('Confirmed')).toHaveClass('badge');
-    expect(card).toHaveClass('confirmed');
+    expect(card).toHaveClass('bookings-confirmed');
     expect(card.querySelector('time')).toHaveTextContent('10 Mar, 9:30 am, 90 min');
     expect(within(card).getByRole('button', { name: 'Move' })).toBeInTheDocument();
     expect(within(card).getByLabelText('Move to')).toBeInTheDocument();
@@ -234,7 +234,7 @@ describe('BookingCard: cancelling', () => {
     await user.click(within(card).getByRole('button', { name: 'Cancel booking' }));
     expect(api.cancelBooking).toHaveBeenCalledWith('bk/1', reason);
     expect(await within(card).findByText('Cancelled')).toHaveClass('badge');
-    expect(card).toHaveClass('cancelled');
+    expect(card).toHaveClass('bookings-cancelled');
     expect(within(card).queryByRole('button')).toBeNull();
   });
 
@@ -256,7 +256,7 @@ describe('BookingCard: changes in flight and failures', () => {
     expect(await within(aroha).findByRole('alert')).toHaveTextContent('That booking changed meanwhile.');
     expect(within(await cardFor('Ben Walker')).queryByRole('alert')).toBeNull();
     expect(within(aroha).getByText('To confirm')).toBeInTheDocument();
-    expect(aroha).not.toHaveClass('cancelled');
+    expect(aroha).not.toHaveClass('bookings-cancelled');
     expect(within(aroha).getByRole('button', { name: 'Cancel booking' })).toBeEnabled();
   });
 
@@ -304,6 +304,6 @@ describe('BookingCard: changes in flight and failures', () => {
     confirming.resolve({ ...AROHA, status: 'confirmed', starts_at: '2025-03-09T20:30:00Z' });
     expect(await within(aroha).findByRole('button', { name: 'Move' })).toBeEnabled();
     expect(within(aroha).getByRole('button', { name: 'Cancel booking' })).toBeEnabled();
-    expect(ben).toHaveClass('cancelled');
+    expect(ben).toHaveClass('bookings-cancelled');
   });
 });

@@ -10,7 +10,7 @@ export interface BookingsScreenProps {
 function NoBookings() {
   return (
     <div className="empty-state">
-      <span className="empty-mark" aria-hidden="true" />
+      <span className="bookings-empty-mark" aria-hidden="true" />
       <h2>No bookings yet</h2>
       <p className="muted">When a caller books a job with your receptionist, it shows here for you to confirm.</p>
       <div className="title-actions">

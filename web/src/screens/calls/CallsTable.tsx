@@ -33,28 +33,28 @@ function CallRow({ call }: { call: ConsoleCall }) {
     <tr>
       <td data-label="When">
         <span className="num">{formatDateTime(call.source_timestamp)}</span>
-        <span className="cell-sub small faint">
+        <span className="calls-cell-sub small faint">
           {`${call.direction === 'inbound' ? 'They called' : 'We called'}, call #${call.external_id}`}
         </span>
       </td>
       <td data-label="Who">
         <strong>{call.contact_name || 'Unknown caller'}</strong>
-        {call.need && <span className="cell-sub small muted">{call.need}</span>}
+        {call.need && <span className="calls-cell-sub small muted">{call.need}</span>}
       </td>
       <td data-label="What happened">
         {outcomeLabel(call.outcome)}
-        {call.summary && <span className="cell-sub small muted">{call.summary}</span>}
+        {call.summary && <span className="calls-cell-sub small muted">{call.summary}</span>}
       </td>
       <td data-label="Next">
         {call.needs_follow_up ? (
           <>
             <PriorityBadge priority={call.priority} />
-            {reasons && <span className="cell-sub small muted">{reasons}</span>}
+            {reasons && <span className="calls-cell-sub small muted">{reasons}</span>}
           </>
         ) : (
           <>
             <span className="muted">No follow-up</span>
-            {call.follow_up_reason && <span className="cell-sub small faint">{call.follow_up_reason}</span>}
+            {call.follow_up_reason && <span className="calls-cell-sub small faint">{call.follow_up_reason}</span>}
           </>
         )}
       </td>

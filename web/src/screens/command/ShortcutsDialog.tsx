@@ -51,23 +51,23 @@ export function ShortcutsDialog({ mac, onClose }: ShortcutsDialogProps) {
   return (
     <div className="overlay" onMouseDown={onBackdrop}>
       <div
-        className="command shortcuts-dialog"
+        className="command command-shortcuts-dialog"
         role="dialog"
         aria-modal="true"
         aria-labelledby="shortcuts-title"
         onKeyDown={onKeyDown}
       >
-        <div className="shortcuts-head">
+        <div className="command-shortcuts-head">
           <h2 id="shortcuts-title">Keyboard shortcuts</h2>
           <button ref={close} type="button" onClick={onClose}>
             Close
           </button>
         </div>
-        <table className="shortcuts-table">
+        <table className="command-shortcuts-table">
           <tbody>
             {SHORTCUTS.map((shortcut) => (
               <tr key={shortcut.keys}>
-                <td className="shortcuts-keys">
+                <td className="command-shortcuts-keys">
                   <Keys keys={shortcut.keys} mac={mac} />
                 </td>
                 <td>{shortcut.meaning}</td>

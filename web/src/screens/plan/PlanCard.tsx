@@ -15,7 +15,7 @@ export interface PlanCardProps {
 export function PlanCard({ option, current, canChoose, opening, onChoose }: PlanCardProps) {
   const nameId = useId();
   const featured = option.id === 'growth';
-  const classes = ['plan-card', featured && 'featured', current && 'current'].filter(Boolean).join(' ');
+  const classes = ['plan-card', featured && 'plan-featured', current && 'plan-current'].filter(Boolean).join(' ');
   const features = featuresOf(option.id);
   return (
     <article className={classes} aria-labelledby={nameId}>

@@ -206,10 +206,10 @@ describe('PlanScreen: what the page says', () => {
 
   test('Growth is the featured plan with the primary button', async () => {
     await renderPage();
-    expect(card('Growth')).toHaveClass('featured');
+    expect(card('Growth')).toHaveClass('plan-featured');
     expect(within(card('Growth')).getByRole('button', { name: 'Choose Growth' })).toHaveClass('primary');
     for (const name of ['Starter', 'Team']) {
-      expect(card(name)).not.toHaveClass('featured');
+      expect(card(name)).not.toHaveClass('plan-featured');
       expect(within(card(name)).getByRole('button', { name: `Choose ${name}` })).not.toHaveClass('primary');
     }
   });
@@ -250,19 +250,19 @@ describe('PlanScreen: who can choose', () => {
   test('with an active plan, the current one is marked, every Choose is off and switching goes through Manage billing', async () => {
     await renderPage(ON_GROWTH);
     const current = card('Growth');
-    expect(current).toHaveClass('current');
+    expect(current).toHaveClass('plan-current');
     expect(within(current).getByText('Your plan')).toHaveClass('badge');
     expect(within(current).queryByRole('button')).not.toBeInTheDocument();
     expect(chooseButtons().map((button) => button.textContent)).toEqual(['Choose Starter', 'Choose Team']);
     for (const button of chooseButtons()) expect(button).toBeDisabled();
-    expect(card('Starter')).not.toHaveClass('current');
+    expect(card('Starter')).not.toHaveClass('plan-current');
     expect(screen.getByText('To switch plans, use Manage billing.')).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Manage billing' })).toBeEnabled();
   });
 
   test('an inactive reply naming a plan marks none as current', async () => {
     await renderPage({ plan: 'growth' });
-    expect(card('Growth')).not.toHaveClass('current');
+    expect(card('Growth')).not.toHaveClass('plan-current');
     expect(within(card('Growth')).getByRole('button', { name: 'Choose Growth' })).toBeEnabled();
   });
 

@@ -160,7 +160,7 @@ describe('PracticeScreen: a call', () => {
     await startCall(user);
     expect(screen.getByText('Demo facts')).toBeInTheDocument();
     expect(screen.getByRole('heading', { name: 'Your receptionist, Demo Plumbing' })).toBeInTheDocument();
-    expect(within(transcriptLines()[0]).getByText('Receptionist')).toHaveClass('speaker');
+    expect(within(transcriptLines()[0]).getByText('Receptionist')).toHaveClass('practice-speaker');
   });
 
   test('saying something sends only the newest trimmed words and adds both lines', async () => {
@@ -179,10 +179,10 @@ describe('PracticeScreen: a call', () => {
       ['Can you come tomorrow?', 'qb 1'],
     ]);
     const lines = transcriptLines();
-    expect(lines.map((line) => line.className)).toEqual(['quen', 'them', 'quen', 'them', 'quen']);
-    expect(within(lines[1]).getByText('You, as the caller')).toHaveClass('speaker');
+    expect(lines.map((line) => line.className)).toEqual(['quen', 'practice-them', 'quen', 'practice-them', 'quen']);
+    expect(within(lines[1]).getByText('You, as the caller')).toHaveClass('practice-speaker');
     expect(within(lines[1]).getByText('How much is a call-out?')).toBeInTheDocument();
-    expect(within(lines[4]).getByText('Kiri')).toHaveClass('speaker');
+    expect(within(lines[4]).getByText('Kiri')).toHaveClass('practice-speaker');
     expect(field()).toHaveValue('');
     expect(scrolled).toHaveBeenLastCalledWith({ block: 'nearest' });
     expect(scrolled.mock.contexts.at(-1)).toBe(lines[4]);

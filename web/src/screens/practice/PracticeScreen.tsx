@@ -144,14 +144,14 @@ export function PracticeScreen({ canOperate }: PracticeScreenProps) {
           <p className="empty">Start a practice call to hear how your receptionist answers.</p>
         ) : (
           // Focusable, since it scrolls: keyboard users can read back up the call.
-          <ol className="transcript" aria-label="Practice call" tabIndex={0}>
+          <ol className="practice-transcript" aria-label="Practice call" tabIndex={0}>
             {lines.map((line, index) => (
               <li
                 key={index}
                 ref={index === lines.length - 1 ? newest : undefined}
-                className={line.who === 'caller' ? 'them' : 'quen'}
+                className={line.who === 'caller' ? 'practice-them' : 'quen'}
               >
-                <span className="speaker">{line.who === 'caller' ? 'You, as the caller' : receptionist}</span>
+                <span className="practice-speaker">{line.who === 'caller' ? 'You, as the caller' : receptionist}</span>
                 <span className="said">{line.text}</span>
                 <LineDetails line={line} />
               </li>

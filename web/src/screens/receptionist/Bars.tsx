@@ -2,14 +2,14 @@
 export function Bars({ rows }: { rows: [label: string, count: number][] }) {
   const largest = Math.max(1, ...rows.map(([, count]) => count));
   return (
-    <ul className="bars">
+    <ul className="receptionist-bars">
       {rows.map(([label, count], index) => (
         <li key={`${label}-${index}`}>
-          <span className="bar-label">{label}</span>
-          <span className="bar" aria-hidden="true">
-            <span className="bar-fill" style={{ width: `${(count / largest) * 100}%` }} />
+          <span className="receptionist-bar-label">{label}</span>
+          <span className="receptionist-bar" aria-hidden="true">
+            <span className="receptionist-bar-fill" style={{ width: `${(count / largest) * 100}%` }} />
           </span>
-          <span className="bar-count">{count}</span>
+          <span className="receptionist-bar-count">{count}</span>
         </li>
       ))}
     </ul>

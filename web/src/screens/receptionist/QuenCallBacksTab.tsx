@@ -22,8 +22,8 @@ export function QuenCallBacksTab({ business, canOperate }: { business: string; c
           {changeError}
         </p>
       )}
-      <div className="table-scroll">
-        <table className="calls" aria-label="Call backs">
+      <div className="receptionist-table-scroll">
+        <table className="receptionist-calls" aria-label="Call backs">
           <thead>
             <tr>
               <th>Due</th>
@@ -37,15 +37,15 @@ export function QuenCallBacksTab({ business, canOperate }: { business: string; c
           <tbody>
             {tasks.map((task) => (
               <tr key={task.id}>
-                <td className="when">{task.due ? formatDateTime(task.due) : 'No date'}</td>
+                <td className="receptionist-when">{task.due ? formatDateTime(task.due) : 'No date'}</td>
                 <td>
                   <strong>{task.lead_name || 'No name given'}</strong>
                 </td>
                 <td>
                   {task.title}
-                  {task.detail && <div className="sub">{task.detail}</div>}
+                  {task.detail && <div className="receptionist-sub">{task.detail}</div>}
                 </td>
-                <td className="nowrap">
+                <td className="receptionist-nowrap">
                   <TaskDone
                     task={task}
                     canOperate={canOperate}

@@ -11,7 +11,7 @@ export function QuenCallDetail({ business, call, name }: { business: string; cal
   const { data, error } = useLoad(() => api.quenCall(business, call.id), `call:${business}:${call.id}`);
   if (!data) {
     return (
-      <div className="detail">
+      <div className="receptionist-detail">
         <LoadNote error={error} />
       </div>
     );
@@ -26,15 +26,15 @@ export function QuenCallDetail({ business, call, name }: { business: string; cal
   const made = data.made ?? [];
   const transcript = data.transcript ?? [];
   return (
-    <article className="detail" aria-label="Call">
-      <div className="detail-head">
+    <article className="receptionist-detail" aria-label="Call">
+      <div className="receptionist-detail-head">
         <span className="badge ink">{outcomeLabel(data.outcome ?? 'in_progress')}</span>
         <span className="muted small">{line}</span>
       </div>
       <h3>{data.who || name}</h3>
       <p>{data.summary}</p>
       {made.length > 0 && (
-        <ul className="attention made-list">
+        <ul className="receptionist-attention receptionist-made-list">
           {made.map((item, index) => (
             <li key={index}>
               <span className="badge outline">{item.kind === 'booking' ? 'Booking' : 'Lead'}</span>{' '}
@@ -43,19 +43,19 @@ export function QuenCallDetail({ business, call, name }: { business: string; cal
           ))}
         </ul>
       )}
-      <h4 id={transcriptId} className="sub-h transcript-h">
+      <h4 id={transcriptId} className="receptionist-sub-h receptionist-transcript-h">
         Transcript
       </h4>
       {transcript.length === 0 ? (
         <p className="muted">No transcript for this call.</p>
       ) : (
         // A long call scrolls, so the list takes focus to be read with the keyboard.
-        <ol className="transcript" tabIndex={0} aria-labelledby={transcriptId}>
+        <ol className="receptionist-transcript" tabIndex={0} aria-labelledby={transcriptId}>
           {transcript.map((entry, index) => {
             const them = entry.speaker === 'caller' || entry.speaker === 'user';
             return (
-              <li key={index} className={them ? 'them' : 'quen'}>
-                <span className="speaker">{them ? 'Caller' : 'Receptionist'}</span>
+              <li key={index} className={them ? 'receptionist-them' : 'quen'}>
+                <span className="receptionist-speaker">{them ? 'Caller' : 'Receptionist'}</span>
                 <span className="said">{entry.text}</span>
               </li>
             );

@@ -31,8 +31,8 @@ export function QuenCallsTab({ business }: { business: string }) {
   const passing = callsGoing(data.calls, direction);
   const shown = passing.find((call) => call.id === chosen) ?? passing[0];
   return (
-    <div className="quen-calls">
-      <div className="toolbar" role="group" aria-label="Which calls">
+    <div className="receptionist-calls-tab">
+      <div className="receptionist-toolbar" role="group" aria-label="Which calls">
         {DIRECTIONS.map(([key, label]) => (
           <button
             key={key}
@@ -48,12 +48,12 @@ export function QuenCallsTab({ business }: { business: string }) {
       {!shown ? (
         <p className="empty">{`No ${direction === 'outbound' ? 'outgoing' : 'incoming'} calls yet.`}</p>
       ) : (
-        <div className="review">
-          <ul className="queue" role="listbox" aria-label="Calls">
+        <div className="receptionist-review">
+          <ul className="receptionist-queue" role="listbox" aria-label="Calls">
             {passing.map((call) => (
               <li
                 key={call.id}
-                className="item"
+                className="receptionist-item"
                 role="option"
                 aria-selected={call.id === shown.id}
                 tabIndex={call.id === shown.id ? 0 : -1}
@@ -74,14 +74,14 @@ export function QuenCallsTab({ business }: { business: string }) {
                   }
                 }}
               >
-                <div className="item-top">
+                <div className="receptionist-item-top">
                   <strong>{callerName(call)}</strong>
                   <span className="num muted small">{formatDateTime(call.started)}</span>
                 </div>
                 <div className="muted small">
                   {`${call.direction === 'outbound' ? 'Outgoing' : 'Incoming'}, ${outcomeLabel(call.outcome ?? 'in_progress')}`}
                 </div>
-                <div className="call-summary">{call.summary}</div>
+                <div className="receptionist-call-summary">{call.summary}</div>
               </li>
             ))}
           </ul>

@@ -50,7 +50,7 @@ export function QuenCampaignsTab({ business, canOperate, onRequested, onSeeCalls
 
   return (
     <div className="quen-campaigns">
-      <p className="muted camp-intro">
+      <p className="muted receptionist-camp-intro">
         Outbound calling lists. Stopping one happens at once. Starting one means your receptionist phones people, so it
         goes to Review for an approver first.
         {anyCalling(data) && ' Calling campaigns update every 15 seconds.'}
@@ -63,7 +63,7 @@ export function QuenCampaignsTab({ business, canOperate, onRequested, onSeeCalls
       {data.campaigns.length === 0 ? (
         <p className="empty">No campaigns yet.</p>
       ) : (
-        <ul className="camps">
+        <ul className="receptionist-camps">
           {data.campaigns.map((campaign) => {
             const state = campaign.running ? 'calling' : asked.has(campaign.id) ? 'waiting' : 'idle';
             return (
@@ -100,26 +100,26 @@ function CampaignCard({ campaign, state, canOperate, working, onStop, onAskToSta
   const { total, reached, calling, waiting, skipped, outcomes } = figures;
   const percent = (part: number) => `${(100 * part) / total}%`;
   return (
-    <li className={`camp ${state}`}>
-      <div className="camp-head">
+    <li className={`receptionist-camp receptionist-${state}`}>
+      <div className="receptionist-camp-head">
         <strong>{campaign.name || 'Campaign'}</strong>
-        <span className={`camp-state ${state}`}>
-          {state === 'calling' && <span className="camp-dot" aria-hidden="true" />}
+        <span className={`receptionist-camp-state receptionist-${state}`}>
+          {state === 'calling' && <span className="receptionist-camp-dot" aria-hidden="true" />}
           {state === 'calling' ? 'Calling now' : state === 'waiting' ? 'Waiting for approval' : 'Not running'}
         </span>
       </div>
-      {campaign.goal && <p className="camp-goal">{campaign.goal}</p>}
+      {campaign.goal && <p className="receptionist-camp-goal">{campaign.goal}</p>}
       {total > 0 ? (
         <>
           <div
-            className="camp-bar"
+            className="receptionist-camp-bar"
             role="img"
             aria-label={`${reached} of ${total} reached${calling > 0 ? `, ${calling} being called now` : ''}`}
           >
-            <span className="reached" style={{ width: percent(reached) }} />
-            <span className="now" style={{ width: percent(calling) }} />
+            <span className="receptionist-reached" style={{ width: percent(reached) }} />
+            <span className="receptionist-now" style={{ width: percent(calling) }} />
           </div>
-          <p className="camp-figures">
+          <p className="receptionist-camp-figures">
             <span>
               <strong>{reached}</strong>
               {` of ${total} reached`}
@@ -129,7 +129,7 @@ function CampaignCard({ campaign, state, canOperate, working, onStop, onAskToSta
             {skipped > 0 && <span>{`${skipped} skipped`}</span>}
           </p>
           {outcomes.length > 0 && (
-            <ul className="camp-outcomes chips" aria-label="Outcomes so far">
+            <ul className="receptionist-camp-outcomes chips" aria-label="Outcomes so far">
               {outcomes.map(([key, count]) => (
                 <li key={key} className="chip">
                   {`${campaignCountLabel(key) ?? outcomeLabel(key)} ${count}`}
@@ -141,8 +141,8 @@ function CampaignCard({ campaign, state, canOperate, working, onStop, onAskToSta
       ) : (
         <p className="muted">No one on this list yet.</p>
       )}
-      <div className="camp-actions">
-        <span className="muted small camp-limit">{`Up to ${campaign.daily_limit} a day`}</span>
+      <div className="receptionist-camp-actions">
+        <span className="muted small receptionist-camp-limit">{`Up to ${campaign.daily_limit} a day`}</span>
         {reached > 0 && (
           <button type="button" className="link" onClick={onSeeCalls}>
             See the calls

@@ -30,7 +30,7 @@ export function QuenLeadsTab({ business, canOperate }: { business: string; canOp
   const shown = leadsInStage(data.leads, choice);
   return (
     <div className="quen-leads">
-      <div className="toolbar">
+      <div className="receptionist-toolbar">
         <label className="small muted">
           Stage{' '}
           <select value={choice} onChange={(event) => setChoice(event.target.value)}>
@@ -52,8 +52,8 @@ export function QuenLeadsTab({ business, canOperate }: { business: string; canOp
       {shown.length === 0 ? (
         <p className="empty">No leads here yet.</p>
       ) : (
-        <div className="table-scroll">
-          <table className="calls">
+        <div className="receptionist-table-scroll">
+          <table className="receptionist-calls">
             <thead>
               <tr>
                 <th>Captured</th>
@@ -67,16 +67,16 @@ export function QuenLeadsTab({ business, canOperate }: { business: string; canOp
                 const contact = [lead.business, lead.phone, lead.email].filter(Boolean).join(', ');
                 return (
                   <tr key={lead.id}>
-                    <td className="when">{formatDateTime(lead.created)}</td>
+                    <td className="receptionist-when">{formatDateTime(lead.created)}</td>
                     <td>
                       <strong>{lead.name || 'No name given'}</strong>
-                      {contact && <div className="sub">{contact}</div>}
+                      {contact && <div className="receptionist-sub">{contact}</div>}
                     </td>
                     <td>
                       {lead.need}
-                      {lead.urgency && <div className="sub">{`Urgency: ${lead.urgency}`}</div>}
+                      {lead.urgency && <div className="receptionist-sub">{`Urgency: ${lead.urgency}`}</div>}
                     </td>
-                    <td className="nowrap">
+                    <td className="receptionist-nowrap">
                       {canOperate ? (
                         <select
                           aria-label={`Stage for ${lead.name || 'this lead'}`}
@@ -94,9 +94,9 @@ export function QuenLeadsTab({ business, canOperate }: { business: string; canOp
                         stageLabel(lead.stage)
                       )}
                       {lead.open_tasks > 0 && (
-                        <div className="sub">{`${lead.open_tasks} open task${lead.open_tasks > 1 ? 's' : ''}`}</div>
+                        <div className="receptionist-sub">{`${lead.open_tasks} open task${lead.open_tasks > 1 ? 's' : ''}`}</div>
                       )}
-                      {!lead.consent_to_call && <div className="sub">No consent to call</div>}
+                      {!lead.consent_to_call && <div className="receptionist-sub">No consent to call</div>}
                     </td>
                   </tr>
                 );

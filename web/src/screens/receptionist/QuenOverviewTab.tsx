@@ -29,7 +29,7 @@ export function QuenOverviewTab({ business, canOperate }: { business: string; ca
       {empty ? (
         <p className="muted">Leads, tasks and how calls went show here after the first calls.</p>
       ) : (
-        <div className="stats four">
+        <div className="receptionist-stats receptionist-four">
           <StatTile label={`Calls, last ${data.days} days`} value={data.calls} note={`${data.minutes} min on the phone`} />
           <StatTile label="Reached someone" value={data.connected} />
           <StatTile
@@ -44,16 +44,16 @@ export function QuenOverviewTab({ business, canOperate }: { business: string; ca
           />
         </div>
       )}
-      <div className="grid quen-overview-grid">
+      <div className="grid receptionist-overview-grid">
         <div className="span-6 stack">
           {!empty && (
             <div>
-              <h3 className="sub-h">Leads by stage</h3>
+              <h3 className="receptionist-sub-h">Leads by stage</h3>
               <Bars rows={Object.entries(data.pipeline ?? {}).map(([stage, count]) => [stageLabel(stage), count])} />
             </div>
           )}
           <div>
-            <h3 className="sub-h">Next tasks</h3>
+            <h3 className="receptionist-sub-h">Next tasks</h3>
             {tasks.next.length === 0 ? (
               <p className="muted">No open tasks.</p>
             ) : (
@@ -63,18 +63,18 @@ export function QuenOverviewTab({ business, canOperate }: { business: string; ca
         </div>
         <div className="span-6 stack">
           <div>
-            <h3 className="sub-h">Calls that went well</h3>
+            <h3 className="receptionist-sub-h">Calls that went well</h3>
             {data.wins.length === 0 ? (
               <p className="muted">{`None in the last ${data.days} days.`}</p>
             ) : (
-              <ul className="wait-list wins">
+              <ul className="receptionist-wait-list wins">
                 {data.wins.map((call) => (
                   <li key={call.id}>
                     <span>
                       <strong>{callerName(call)}</strong> <span className="muted">{outcomeLabel(call.outcome ?? '')}</span>
                     </span>
                     <span className="muted small num">{formatDateTime(call.started)}</span>
-                    <span className="win-summary">{call.summary}</span>
+                    <span className="receptionist-win-summary">{call.summary}</span>
                   </li>
                 ))}
               </ul>
@@ -86,8 +86,8 @@ export function QuenOverviewTab({ business, canOperate }: { business: string; ca
             </p>
           ) : (
             <div>
-              <h3 className="sub-h">{`Setup: ${data.setup.done} of ${data.setup.total} done`}</h3>
-              <ul className="attention">
+              <h3 className="receptionist-sub-h">{`Setup: ${data.setup.done} of ${data.setup.total} done`}</h3>
+              <ul className="receptionist-attention">
                 {data.setup.steps.map((step) => (
                   <li key={step.title}>
                     <span className={step.done ? 'badge ink' : 'badge outline'}>{step.done ? 'Done' : 'To do'}</span> {step.title}

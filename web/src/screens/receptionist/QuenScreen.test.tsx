@@ -186,7 +186,7 @@ describe('QuenCallsTab', () => {
     expect(within(call).getByText('Tue 10am: Leaking tap')).toBeInTheDocument();
     const transcript = within(call).getByRole('list', { name: 'Transcript' });
     expect(transcript).toHaveAttribute('tabindex', '0');
-    expect(within(transcript).getAllByRole('listitem').map((li) => li.className)).toEqual(['quen', 'them']);
+    expect(within(transcript).getAllByRole('listitem').map((li) => li.className)).toEqual(['quen', 'receptionist-them']);
     await userEvent.click(screen.getByRole('button', { name: 'Outgoing' }));
     expect(screen.getByText('No outgoing calls yet.')).toBeInTheDocument();
   });

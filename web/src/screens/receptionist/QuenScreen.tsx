@@ -33,7 +33,7 @@ export function QuenScreen({ summary, quen, canOperate, isAdmin = false, busy, o
   const total = summary?.total ?? 0;
   const byOutcome = Object.entries(summary?.by_outcome ?? {});
   return (
-    <div className="quen-page">
+    <div className="receptionist-page">
       <div className="title-row">
         <div>
           <h1>Receptionist</h1>
@@ -89,7 +89,7 @@ function focusAccountPanel() {
 
 function Welcome({ onSetUp }: { onSetUp: () => void }) {
   return (
-    <section className="panel welcome" aria-labelledby="phone-first-h">
+    <section className="panel receptionist-welcome" aria-labelledby="phone-first-h">
       <h2 id="phone-first-h">No calls yet</h2>
       <p>Your receptionist answers when your number is connected. Before that, three quick things make it sound like you:</p>
       <ol>
@@ -117,7 +117,7 @@ function Welcome({ onSetUp }: { onSetUp: () => void }) {
 function Figures({ summary, total, lastSynced }: { summary: CallsReply['summary'] | null; total: number; lastSynced?: string | null }) {
   const booked = summary?.by_outcome?.booked ?? 0;
   return (
-    <div className="stats four">
+    <div className="receptionist-stats receptionist-four">
       <StatTile
         label="Calls handled"
         value={total}

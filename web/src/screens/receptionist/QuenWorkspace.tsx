@@ -53,10 +53,10 @@ export function QuenWorkspace({ canOperate, isAdmin, onRequested, setupAsked = 0
   if (!businesses || businesses.length === 0 || !business) return null;
 
   return (
-    <section className="panel quen-ws" aria-labelledby="quen-ws-h">
-      <div className="panel-head quen-ws-head">
+    <section className="panel receptionist-ws" aria-labelledby="quen-ws-h">
+      <div className="panel-head receptionist-ws-head">
         <h2 id="quen-ws-h">Your phone</h2>
-        <div className="quen-ws-business">
+        <div className="receptionist-ws-business">
           {businesses.length > 1 ? (
             <label className="small muted">
               Business{' '}

@@ -8,9 +8,9 @@ export interface StatTileProps {
 
 export function StatTile({ label, value, note }: StatTileProps) {
   return (
-    <div className="stat">
+    <div className="receptionist-stat">
       <div className="muted small">{label}</div>
-      <div className="stat-value">{value}</div>
+      <div className="receptionist-stat-value">{value}</div>
       {note !== undefined && note !== '' && <div className="muted small">{note}</div>}
     </div>
   );

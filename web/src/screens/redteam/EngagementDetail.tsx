@@ -19,7 +19,7 @@ export function EngagementDetail({ engagementId, canOperate, asks, onRequested }
   const request = useChange();
   if (!data) {
     return (
-      <div className="detail">
+      <div className="redteam-detail">
         <LoadNote error={error} loading={RED_TEAM_LOADING} />
       </div>
     );
@@ -39,8 +39,8 @@ export function EngagementDetail({ engagementId, canOperate, asks, onRequested }
     });
 
   return (
-    <article className="detail" aria-label="Engagement">
-      <div className="detail-head">
+    <article className="redteam-detail" aria-label="Engagement">
+      <div className="redteam-detail-head">
         {data.runnable ? (
           <span className="badge ink">Can run tests now</span>
         ) : (
@@ -49,21 +49,21 @@ export function EngagementDetail({ engagementId, canOperate, asks, onRequested }
         <span className="muted small">{`${formatShortDate(data.starts_at)} to ${formatShortDate(data.ends_at)}`}</span>
       </div>
       <h3>{data.name}</h3>
-      <p className="to">
+      <p className="redteam-to">
         {`For ${data.client_name}, authorised by ${data.authorised_by_name}`}
         {data.authorisation_reference && ` (ref. ${data.authorisation_reference})`}
       </p>
       {data.status === 'stopped' && data.stopped_reason && (
         <p className="muted">{`Stopped: ${data.stopped_reason}`}</p>
       )}
-      <p className="muted rt-allowed">{`Allowed tests: ${allowedLine}${activeLine}`}</p>
+      <p className="muted redteam-allowed">{`Allowed tests: ${allowedLine}${activeLine}`}</p>
       {request.error && (
         <p className="error small" role="alert">
           {request.error}
         </p>
       )}
-      <h4 className="sub-h rt-targets-h">Targets</h4>
-      <ul className="wait-list">
+      <h4 className="redteam-sub-h redteam-targets-h">Targets</h4>
+      <ul className="redteam-wait-list">
         {data.targets.map((target) => {
           const kind = asks.kindFor(data.id, target.id, allowed);
           return (
@@ -75,7 +75,7 @@ export function EngagementDetail({ engagementId, canOperate, asks, onRequested }
                   : 'Ownership not verified yet'}
               </span>
               {offersTests && target.verified && (
-                <div className="actions small">
+                <div className="redteam-actions small">
                   <select
                     aria-label={`Test for ${target.value}`}
                     value={kind}
@@ -100,7 +100,7 @@ export function EngagementDetail({ engagementId, canOperate, asks, onRequested }
           );
         })}
       </ul>
-      <p className="muted rt-closing">
+      <p className="muted redteam-closing">
         Engagements, targets and the kill switch are managed in Red Team. ZAVO ONE never starts a test on its own.
       </p>
     </article>

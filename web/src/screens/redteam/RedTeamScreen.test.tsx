@@ -155,7 +155,7 @@ describe('RedTeamScreen', () => {
     render(<RedTeamScreen canOperate onRequested={vi.fn()} />);
     const title = screen.getByRole('heading', { level: 1 });
     expect(title).toHaveTextContent(/^Red Team Beta$/);
-    expect(within(title).getByText('Beta')).toHaveClass('badge', 'beta');
+    expect(within(title).getByText('Beta')).toHaveClass('badge', 'redteam-beta');
     expect(screen.getByText('Read only from ZAVO ONE')).toHaveClass('badge', 'outline');
     expect(screen.getByText(/^Red Team is in beta\./)).toHaveClass('notice', 'beta-note');
     const how = screen.getByRole('region', { name: 'How a test works' });
@@ -272,11 +272,11 @@ describe('EngagementsTab', () => {
     expect(within(shown).getByText('Can run tests now')).toHaveClass('badge', 'ink');
     expect(within(shown).getByText('3 Mar to 30 Apr')).toBeInTheDocument();
     expect(within(shown).getByRole('heading', { name: 'Website check' })).toBeInTheDocument();
-    expect(within(shown).getByText('For Harbourside Plumbing, authorised by Mere Tane (ref. HP-2026-01)')).toHaveClass('to');
+    expect(within(shown).getByText('For Harbourside Plumbing, authorised by Mere Tane (ref. HP-2026-01)')).toHaveClass('redteam-to');
     expect(
       within(shown).getByText('Allowed tests: External exposure (passive), TLS and certificates. No active testing.'),
     ).toBeInTheDocument();
-    expect(within(shown).getByRole('heading', { name: 'Targets' })).toHaveClass('sub-h');
+    expect(within(shown).getByRole('heading', { name: 'Targets' })).toHaveClass('redteam-sub-h');
     expect(within(shown).getByText('Ownership verified 2 Mar')).toBeInTheDocument();
     expect(within(shown).getByText('Ownership not verified yet')).toBeInTheDocument();
     expect(
@@ -501,7 +501,7 @@ describe('FindingsTab', () => {
     expect(within(shown).getByText('Done')).toHaveClass('badge', 'ink');
     expect(within(shown).getByText(`External exposure (passive), ${formatDateTime(day(3, 10))}`)).toBeInTheDocument();
     expect(within(shown).getByRole('heading', { name: 'harbourside.co.nz' })).toBeInTheDocument();
-    expect(within(shown).getByRole('heading', { name: '4 findings' })).toHaveClass('sub-h');
+    expect(within(shown).getByRole('heading', { name: '4 findings' })).toHaveClass('redteam-sub-h');
     const rows = within(shown).getAllByRole('listitem');
     expect(rows.map((row) => row.querySelector('strong')?.textContent)).toEqual([
       'Admin page open',
@@ -510,10 +510,10 @@ describe('FindingsTab', () => {
       'Server name shown',
     ]);
     expect(rows.map((row) => row.querySelector('.badge')?.className)).toEqual([
-      'badge sev-critical',
-      'badge sev-high',
-      'badge sev-low',
-      'badge sev-info',
+      'badge redteam-sev-critical',
+      'badge redteam-sev-high',
+      'badge redteam-sev-low',
+      'badge redteam-sev-info',
     ]);
     expect(within(rows[0]).getByText('critical')).toBeInTheDocument();
     expect(within(rows[0]).getByText('The admin page is public.')).toBeInTheDocument();

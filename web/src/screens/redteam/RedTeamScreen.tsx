@@ -18,12 +18,12 @@ const STEPS: readonly [lead: string, sentence: string][] = [
 
 export function RedTeamScreen({ canOperate, onRequested }: RedTeamScreenProps) {
   return (
-    <div className="rt-page">
+    <div className="redteam-page">
       <div className="title-row">
         <div>
           <h1>
             {'Red Team '}
-            <span className="badge beta">Beta</span>
+            <span className="badge redteam-beta">Beta</span>
           </h1>
           <p className="subline">
             Authorised security tests for your business. Red Team only tests systems you have proven you own, inside a
@@ -44,7 +44,7 @@ export function RedTeamScreen({ canOperate, onRequested }: RedTeamScreenProps) {
           <div className="panel-head">
             <h2 id="rt-how-h">How a test works</h2>
           </div>
-          <ol className="steps">
+          <ol className="redteam-steps">
             {STEPS.map(([lead, sentence]) => (
               <li key={lead}>
                 <strong>{lead}</strong>

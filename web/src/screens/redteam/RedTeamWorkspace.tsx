@@ -36,8 +36,8 @@ export function RedTeamWorkspace({ canOperate, onRequested }: RedTeamWorkspacePr
   if (!account?.linked) return null;
 
   return (
-    <section className="panel quen-ws" aria-labelledby="rt-ws-h">
-      <div className="panel-head quen-ws-head">
+    <section className="panel redteam-ws" aria-labelledby="rt-ws-h">
+      <div className="panel-head redteam-ws-head">
         <h2 id="rt-ws-h">Your Red Team</h2>
         {account.business && <span className="meta">{account.business}</span>}
       </div>
@@ -49,7 +49,7 @@ export function RedTeamWorkspace({ canOperate, onRequested }: RedTeamWorkspacePr
         selected={tab}
         onChoose={setTab}
       />
-      <div id="rt-tabpanel" className="rt-tabpanel" role="tabpanel" aria-labelledby={`rt-tab-${tab}`}>
+      <div id="rt-tabpanel" className="redteam-tabpanel" role="tabpanel" aria-labelledby={`rt-tab-${tab}`}>
         {tab === 'engagements' && <EngagementsTab canOperate={canOperate} onRequested={onRequested} />}
         {tab === 'findings' && <FindingsTab />}
       </div>

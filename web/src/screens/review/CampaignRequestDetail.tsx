@@ -41,14 +41,14 @@ export function CampaignRequestDetail({ approval, action, live, ...decision }: C
   const { execution } = approval;
   const ranLive = execution?.mode === 'live';
   return (
-    <article className="detail" aria-label={`Start campaign: ${action.campaign_name}`}>
-      <div className="detail-head">
+    <article className="review-detail" aria-label={`Start campaign: ${action.campaign_name}`}>
+      <div className="review-detail-head">
         <span className="badge ink">{ranLive && execution.status === 'started' ? 'Calling' : 'Not started'}</span>
         <span className="badge">{ranLive ? 'Ran for real' : statusLabel(approval.status)}</span>
         <span className="muted small">Sales call campaign</span>
       </div>
       <h2>{`Start “${action.campaign_name}”`}</h2>
-      <p className="to">{`Asked by ${approval.requested_by}`}</p>
+      <p className="review-to">{`Asked by ${approval.requested_by}`}</p>
       <WhyBox
         entries={[
           ...requestFacts(action).map(factEntry),
@@ -68,7 +68,7 @@ export function CampaignRequestDetail({ approval, action, live, ...decision }: C
         ]}
       />
       {live && (isOpen(approval) || isRunnable(approval)) && (
-        <p className="live-warning" role="note">
+        <p className="review-live-warning" role="note">
           {`Calls will really start. Your receptionist phones up to ${action.daily_limit} people a day from this list, under its own rules: only people who agreed to be called, never anyone on the do-not-call list, and only in calling hours.`}
         </p>
       )}

@@ -28,7 +28,7 @@ export function decidedLine(
 
 function KeyHint() {
   return (
-    <p className="hint small muted">
+    <p className="review-hint small muted">
       <kbd>A</kbd>
       {' approve '}
       <kbd>R</kbd>
@@ -60,7 +60,7 @@ export function DecisionBar({
   return (
     <>
       {isOpen(approval) && (
-        <div className="decide">
+        <div className="review-decide">
           <button
             type="button"
             className="primary"
@@ -83,14 +83,14 @@ export function DecisionBar({
       )}
       {isRunnable(approval) &&
         (live ? (
-          <div className="decide">
+          <div className="review-decide">
             <button type="button" className="primary" disabled={cannotRun} onClick={run}>
               Start calling now
             </button>
             <p className="muted small">Runs once. ZAVO ONE checks the campaign again first; if it changed, ask again.</p>
           </div>
         ) : (
-          <div className="decide">
+          <div className="review-decide">
             <button type="button" className="primary" disabled={cannotRun || runOff} onClick={run}>
               Run inside ZAVO ONE
             </button>
@@ -101,7 +101,7 @@ export function DecisionBar({
             </p>
           </div>
         ))}
-      {decided && <p className="decided muted">{decided}</p>}
+      {decided && <p className="review-decided muted">{decided}</p>}
     </>
   );
 }

@@ -25,7 +25,7 @@ export function DraftRequests({ workflows, canOperate, busy, onResume }: DraftRe
   const shown = workflows.filter((workflow) => workflow.state !== 'completed_no_candidates').slice(0, SHOWN);
   if (shown.length === 0) return null;
   return (
-    <div className="draft-requests stack">
+    <div className="review-draft-requests stack">
       {shown.map((workflow) => {
         const checkable = workflow.state === 'waiting_for_tesh' || workflow.state === 'retryable';
         const troubled = (workflow.steps ?? []).filter((step) => step.state === 'failed' || step.state === 'retryable');

@@ -53,20 +53,20 @@ export function FollowUpDetail({ approval, ...decision }: FollowUpDetailProps) {
   const { draft } = approval;
   if (!draft) return null;
   return (
-    <article className="detail" aria-label={`Draft: ${draft.subject}`}>
-      <div className="detail-head">
+    <article className="review-detail" aria-label={`Draft: ${draft.subject}`}>
+      <div className="review-detail-head">
         <span className="badge ink">Not sent</span>
         <span className="badge">{statusLabel(approval.status)}</span>
         <PriorityBadge priority={draft.priority} />
         <span className="muted small">{draft.channel === 'sms' ? 'Text message' : 'Email'}</span>
       </div>
       <h2>{draft.subject}</h2>
-      <p className="to">
+      <p className="review-to">
         {'To '}
         <strong>{draft.contact_name || 'the caller'}</strong>
         {draft.need && `, about ${draft.need.toLowerCase()}`}
       </p>
-      <div className="message">{draft.content}</div>
+      <div className="review-message">{draft.content}</div>
       <WhyBox
         entries={[
           { term: 'From the call', content: <FromTheCall draft={draft} /> },

@@ -17,14 +17,14 @@ export interface MissionRequestDetailProps extends DecisionProps {
 /** A request to start a mission of the automated team. */
 export function MissionRequestDetail({ approval, action, ...decision }: MissionRequestDetailProps) {
   return (
-    <article className="detail" aria-label={`Start mission: ${action.mission_title}`}>
-      <div className="detail-head">
+    <article className="review-detail" aria-label={`Start mission: ${action.mission_title}`}>
+      <div className="review-detail-head">
         <span className="badge ink">Not started</span>
         <span className="badge">{statusLabel(approval.status)}</span>
         <span className="muted small">Office work</span>
       </div>
       <h2>{`Start “${action.mission_title}”`}</h2>
-      <p className="to">{`Asked by ${approval.requested_by}`}</p>
+      <p className="review-to">{`Asked by ${approval.requested_by}`}</p>
       <WhyBox
         entries={[
           ...requestFacts(action).map(factEntry),

@@ -20,5 +20,5 @@ export function ranInside(execution: Pick<ApprovalExecution, 'executed_by' | 'cr
 
 /** What became of running the approval. */
 export function RanLine({ ran }: { ran: Ran }) {
-  return <p className={ran.bad ? 'ran bad' : 'ran'}>{ran.text}</p>;
+  return <p className={ran.bad ? 'review-ran bad' : 'review-ran'}>{ran.text}</p>;
 }

@@ -50,12 +50,12 @@ function renderDetail(approval: Approval, over: Partial<ReviewDetailProps> = {})
 /** What the detail says, piece by piece; each why-box entry is its term and its lines. */
 function readDetail() {
   const article = screen.getByRole('article');
-  const ran = article.querySelector('.ran');
+  const ran = article.querySelector('.review-ran');
   return {
     label: article.getAttribute('aria-label'),
-    badges: [...(article.querySelector('.detail-head')?.children ?? [])].map((badge) => badge.textContent),
+    badges: [...(article.querySelector('.review-detail-head')?.children ?? [])].map((badge) => badge.textContent),
     heading: within(article).getByRole('heading', { level: 2 }).textContent,
-    to: article.querySelector('.to')?.textContent,
+    to: article.querySelector('.review-to')?.textContent,
     why: within(article)
       .getAllByRole('term')
       .map((term) => [
@@ -104,7 +104,7 @@ describe('the detail of each kind', () => {
           ['Why it matters', ['This contact should no longer be followed up.']],
           ['Written by', ['Tama, office assistant', 'Confidence 50%']],
         ],
-        ran: { text: `Done inside ZAVO ONE by Aroha, ${RAN}. Nothing was sent.`, className: 'ran' },
+        ran: { text: `Done inside ZAVO ONE by Aroha, ${RAN}. Nothing was sent.`, className: 'review-ran' },
       },
     ],
     [
@@ -142,7 +142,7 @@ describe('the detail of each kind', () => {
       [],
       {
         badges: ['Not started', 'Done, not sent', 'Sales call campaign'],
-        ran: { text: `Done inside ZAVO ONE by Aroha, ${RAN}. No one was called.`, className: 'ran' },
+        ran: { text: `Done inside ZAVO ONE by Aroha, ${RAN}. No one was called.`, className: 'review-ran' },
       },
     ],
     [
@@ -151,7 +151,7 @@ describe('the detail of each kind', () => {
       LIVE,
       {
         badges: ['Calling', 'Ran for real', 'Sales call campaign'],
-        ran: { text: `Calling started. Run by Aroha, ${RAN}. Stop it any time from Campaigns.`, className: 'ran' },
+        ran: { text: `Calling started. Run by Aroha, ${RAN}. Stop it any time from Campaigns.`, className: 'review-ran' },
       },
     ],
     [
@@ -162,7 +162,7 @@ describe('the detail of each kind', () => {
         badges: ['Not started', 'Ran for real', 'Sales call campaign'],
         ran: {
           text: 'Calling did not start: The list is empty. Ask to start it again when that is fixed.',
-          className: 'ran bad',
+          className: 'review-ran bad',
         },
       },
     ],
@@ -173,7 +173,7 @@ describe('the detail of each kind', () => {
       {
         ran: {
           text: 'Calling did not start: no reason given. Ask to start it again when that is fixed.',
-          className: 'ran bad',
+          className: 'review-ran bad',
         },
       },
     ],
@@ -181,7 +181,7 @@ describe('the detail of each kind', () => {
       'a live campaign that ended some other way',
       request('c7', CAMPAIGN, runLive({ status: 'queued' })),
       LIVE,
-      { ran: { text: 'Calling did not start. Check the campaign in Campaigns.', className: 'ran bad' } },
+      { ran: { text: 'Calling did not start. Check the campaign in Campaigns.', className: 'review-ran bad' } },
     ],
     [
       'a waiting mission',
@@ -217,7 +217,7 @@ describe('the detail of each kind', () => {
           ['How much work', ['1 task, each done by a member of your team']],
           ['What happens', expect.any(Array)],
         ],
-        ran: { text: `Done inside ZAVO ONE by Aroha, ${RAN}. Nothing was started.`, className: 'ran' },
+        ran: { text: `Done inside ZAVO ONE by Aroha, ${RAN}. Nothing was started.`, className: 'review-ran' },
       },
     ],
     [
@@ -257,7 +257,7 @@ describe('the detail of each kind', () => {
           expect.any(Array),
           expect.any(Array),
         ],
-        ran: { text: `Done inside ZAVO ONE by Aroha, ${RAN}. Nothing was scanned.`, className: 'ran' },
+        ran: { text: `Done inside ZAVO ONE by Aroha, ${RAN}. Nothing was scanned.`, className: 'review-ran' },
       },
     ],
   ])('%s', (_name, approval, liveActions, expected) => {
@@ -267,7 +267,7 @@ describe('the detail of each kind', () => {
 
   test('a follow-up shows its message as written', () => {
     const { container } = renderDetail(approvalOf({ draft: draft() }));
-    expect(container.querySelector('.message')?.textContent).toBe(draft().content);
+    expect(container.querySelector('.review-message')?.textContent).toBe(draft().content);
   });
 
   test('an approval with neither request nor draft shows nothing', () => {
@@ -306,15 +306,15 @@ describe('deciding', () => {
 
   test('a follow-up shows the keys to those who may decide, and only there', () => {
     const { container, unmount } = renderDetail(followUp('f1', 80));
-    expect(container.querySelector('.hint')?.textContent).toBe('A approve R reject J K move');
-    expect([...(container.querySelectorAll('.hint kbd'))].map((key) => key.textContent)).toEqual(['A', 'R', 'J', 'K']);
+    expect(container.querySelector('.review-hint')?.textContent).toBe('A approve R reject J K move');
+    expect([...(container.querySelectorAll('.review-hint kbd'))].map((key) => key.textContent)).toEqual(['A', 'R', 'J', 'K']);
     unmount();
     for (const [approval, over] of [
       [followUp('f1', 80), { canDecide: false }],
       [request('c1', CAMPAIGN), {}],
     ] as const) {
       const view = renderDetail(approval, over);
-      expect(view.container.querySelector('.hint')).toBeNull();
+      expect(view.container.querySelector('.review-hint')).toBeNull();
       view.unmount();
     }
   });
@@ -389,7 +389,7 @@ describe('running', () => {
     const warning = screen.queryByRole('note');
     expect(warning !== null).toBe(warns);
     if (warning) {
-      expect(warning).toHaveClass('live-warning');
+      expect(warning).toHaveClass('review-live-warning');
       expect(warning).toHaveTextContent(
         'Calls will really start. Your receptionist phones up to 40 people a day from this list, under its own rules: only people who agreed to be called, never anyone on the do-not-call list, and only in calling hours.',
       );
@@ -449,6 +449,6 @@ describe('who decided', () => {
 
   test('a run approval’s line starts with "Approved by" under its detail', () => {
     const { container } = renderDetail(request('m1', MISSION, RUN_INSIDE));
-    expect(container.querySelector('.decided')?.textContent).toMatch(/^Approved by Aroha/);
+    expect(container.querySelector('.review-decided')?.textContent).toMatch(/^Approved by Aroha/);
   });
 });

@@ -4,7 +4,7 @@ import type { ReviewFilterId } from './reviewFilters';
 export function NoApprovals() {
   return (
     <div className="empty-state">
-      <span className="empty-mark" aria-hidden="true" />
+      <span className="review-empty-mark" aria-hidden="true" />
       <h2>No follow-ups or requests yet</h2>
       <p className="muted">
         Follow-ups your team writes after calls, and requests to start sales calls, wait here for your yes or no. Quotes,
@@ -27,7 +27,7 @@ export function NothingKept({ filter }: { filter: ReviewFilterId }) {
   const open = filter === 'open';
   return (
     <div className="empty-state">
-      <span className="empty-mark done" aria-hidden="true" />
+      <span className="review-empty-mark review-done" aria-hidden="true" />
       <h2>{open ? 'All caught up' : 'Nothing here'}</h2>
       <p className="muted">
         {open

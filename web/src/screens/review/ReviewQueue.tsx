@@ -50,7 +50,7 @@ export function ReviewQueue({ approvals, currentId, onPick, onMove }: ReviewQueu
 
   return (
     <ul
-      className="queue"
+      className="review-queue"
       role="listbox"
       aria-label="Drafts"
       tabIndex={0}
@@ -67,7 +67,7 @@ export function ReviewQueue({ approvals, currentId, onPick, onMove }: ReviewQueu
             id={optionId(approval)}
             role="option"
             aria-selected={isCurrent}
-            className="item"
+            className="review-item"
             onClick={() => onPick(approval)}
           >
             <span className="who">{headline.who}</span>
@@ -76,7 +76,7 @@ export function ReviewQueue({ approvals, currentId, onPick, onMove }: ReviewQueu
             ) : (
               <PriorityBadge priority={approval.draft?.priority} />
             )}
-            <span className="subj">{headline.what}</span>
+            <span className="review-subj">{headline.what}</span>
           </li>
         );
       })}

@@ -86,7 +86,7 @@ describe('the page', () => {
   test('the queue lists the kept approvals hottest first, requests last, and shows the first', () => {
     renderReview();
     const shown = options();
-    expect(shown.map((option) => option.querySelector('.subj')?.textContent)).toEqual([
+    expect(shown.map((option) => option.querySelector('.review-subj')?.textContent)).toEqual([
       'Subject hot',
       'Subject cold',
       'Winter heat pumps',
@@ -104,7 +104,7 @@ describe('the page', () => {
   test('another tab shows the approvals it keeps', async () => {
     renderReview();
     await userEvent.click(screen.getByRole('tab', { name: /^Done/ }));
-    expect(options().map((option) => option.querySelector('.subj')?.textContent)).toEqual([
+    expect(options().map((option) => option.querySelector('.review-subj')?.textContent)).toEqual([
       'Subject rejected',
       'Subject expired',
       'Tidy the quotes',
@@ -300,7 +300,7 @@ describe('empty lists', () => {
     await userEvent.click(screen.getByRole('tab', { name: new RegExp(`^${tab}`) }));
     expect(screen.getByRole('heading', { name: heading })).toBeInTheDocument();
     expect(screen.getByText(line)).toBeInTheDocument();
-    expect(document.querySelector('.empty-mark.done')).not.toBeNull();
+    expect(document.querySelector('.review-empty-mark.review-done')).not.toBeNull();
     expect(screen.queryByRole('listbox')).not.toBeInTheDocument();
   });
 

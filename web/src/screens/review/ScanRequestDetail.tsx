@@ -17,15 +17,15 @@ export interface ScanRequestDetailProps extends DecisionProps {
 /** A request to run a Red Team test against one target. */
 export function ScanRequestDetail({ approval, action, ...decision }: ScanRequestDetailProps) {
   return (
-    <article className="detail" aria-label={`Red Team test: ${action.target_value}`}>
-      <div className="detail-head">
+    <article className="review-detail" aria-label={`Red Team test: ${action.target_value}`}>
+      <div className="review-detail-head">
         <span className="badge ink">Not run</span>
         <span className="badge">{statusLabel(approval.status)}</span>
-        <span className="badge beta">Beta</span>
+        <span className="badge review-beta">Beta</span>
         <span className="muted small">Red Team test</span>
       </div>
       <h2>{`Test ${action.target_value}`}</h2>
-      <p className="to">{`Asked by ${approval.requested_by}, in the engagement ${action.engagement_name}`}</p>
+      <p className="review-to">{`Asked by ${approval.requested_by}, in the engagement ${action.engagement_name}`}</p>
       <WhyBox
         entries={[
           ...requestFacts(action).map(factEntry),

@@ -8,7 +8,7 @@ export interface WhyEntry {
 /** The three reasons beside each other: what it is, how much, and what happens. */
 export function WhyBox({ entries }: { entries: readonly WhyEntry[] }) {
   return (
-    <dl className="why-box">
+    <dl className="review-why-box">
       {entries.map((entry) => (
         <div key={entry.term}>
           <dt>{entry.term}</dt>

@@ -30,7 +30,7 @@ describe('roleLine', () => {
 describe('AccountRow', () => {
   test('shows the name in bold and the role line', () => {
     const { container } = render(<AccountRow me={{ ...ME, role: 'viewer' }} />);
-    expect(container.firstElementChild).toHaveClass('account-row');
+    expect(container.firstElementChild).toHaveClass('settings-account-row');
     expect(screen.getByText('Mere Parata').tagName).toBe('STRONG');
     expect(screen.getByText('Viewer: can read.')).toBeInTheDocument();
   });

@@ -20,13 +20,13 @@ export interface AccountRowProps {
 /** Who is signed in and what they may do, with the tour and sign-out buttons. */
 export function AccountRow({ me, onTour, onSignOut }: AccountRowProps) {
   return (
-    <div className="account-row">
+    <div className="settings-account-row">
       <p>
         <strong>{me.display_name}</strong>
       </p>
       <p className="muted">{roleLine(me.role)}</p>
       {(onTour || onSignOut) && (
-        <div className="account-actions">
+        <div className="settings-account-actions">
           {onTour && (
             <button type="button" onClick={onTour}>
               Take the tour again

@@ -69,7 +69,7 @@ describe('BusinessForm: loading', () => {
     render(<BusinessForm isAdmin />);
     expect(screen.getByText('Opening your details.')).toBeInTheDocument();
     const shown = await form();
-    expect(shown).toHaveClass('business-form');
+    expect(shown).toHaveClass('settings-business-form');
     expect(screen.queryByText('Opening your details.')).toBeNull();
 
     expect(field('Your trade')).toHaveValue('Plumber');
@@ -133,7 +133,7 @@ describe('BusinessForm: opening hours', () => {
     render(<BusinessForm isAdmin />);
     const shown = await form();
     const week = within(shown).getByRole('group', { name: 'Opening hours' });
-    const rows = [...week.querySelectorAll('.business-day')];
+    const rows = [...week.querySelectorAll('.settings-business-day')];
     expect(rows.map((row) => row.querySelector('label')?.textContent)).toEqual([
       'Monday',
       'Tuesday',
@@ -163,7 +163,7 @@ describe('BusinessForm: opening hours', () => {
     ]);
     expect([field('Friday opens').value, field('Friday closes').value]).toEqual(['07:30', '16:00']);
     expect(field('Friday opens')).toHaveAttribute('type', 'time');
-    expect(field('Friday opens').closest('.business-times')).toBe(field('Friday closes').closest('.business-times'));
+    expect(field('Friday opens').closest('.settings-business-times')).toBe(field('Friday closes').closest('.settings-business-times'));
     expect(within(rows[4] as HTMLElement).getByText('to')).toBeInTheDocument();
     expect(within(rows[2] as HTMLElement).getByText('Closed')).toBeInTheDocument();
     expect(screen.queryByLabelText('Wednesday opens')).toBeNull();
@@ -182,13 +182,13 @@ describe('BusinessForm: opening hours', () => {
     await user.click(field('Monday'));
     expect(field('Monday')).not.toBeChecked();
     expect(screen.queryByLabelText('Monday opens')).toBeNull();
-    expect(field('Monday').closest('.business-day')).toHaveTextContent('MondayClosed');
+    expect(field('Monday').closest('.settings-business-day')).toHaveTextContent('MondayClosed');
 
     await user.click(saveButton());
     expect(sentBody().hours).toEqual({ ...BUSINESS.hours, wed: ['07:30', '17:00'], mon: null });
 
     await user.click(field('Wednesday'));
-    expect(field('Wednesday').closest('.business-day')).toHaveTextContent('WednesdayClosed');
+    expect(field('Wednesday').closest('.settings-business-day')).toHaveTextContent('WednesdayClosed');
     await user.click(saveButton());
     expect(vi.mocked(api.saveBusiness).mock.calls[1][0].hours.wed).toBeNull();
   });
@@ -216,7 +216,7 @@ describe('BusinessForm: opening hours', () => {
     setTime(label, value);
 
     const problem = screen.getByText(sentence);
-    expect(problem.closest('.business-day')).toBe(field('Thursday').closest('.business-day'));
+    expect(problem.closest('.settings-business-day')).toBe(field('Thursday').closest('.settings-business-day'));
     expect(field('Thursday closes')).toHaveAccessibleDescription(sentence);
     expect(field('Thursday closes')).toHaveAttribute('aria-invalid', 'true');
     expect(field('Monday closes')).not.toHaveAttribute('aria-invalid');

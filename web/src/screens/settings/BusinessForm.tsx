@@ -49,8 +49,8 @@ function DayRow({ day, times, problem, disabled, onChange }: DayRowProps) {
   const problemId = `${id}-problem`;
   const described = problem ? problemId : undefined;
   return (
-    <div className="business-day">
-      <label className="business-day-name">
+    <div className="settings-business-day">
+      <label className="settings-business-day-name">
         <input
           type="checkbox"
           checked={times !== null}
@@ -60,7 +60,7 @@ function DayRow({ day, times, problem, disabled, onChange }: DayRowProps) {
         <span>{day.name}</span>
       </label>
       {times ? (
-        <span className="business-times">
+        <span className="settings-business-times">
           <label className="sr-only" htmlFor={`${id}-opens`}>
             {day.name} opens
           </label>
@@ -91,7 +91,7 @@ function DayRow({ day, times, problem, disabled, onChange }: DayRowProps) {
         <span className="muted">Closed</span>
       )}
       {problem && (
-        <p id={problemId} className="error small business-day-problem">
+        <p id={problemId} className="error small settings-business-day-problem">
           {problem}
         </p>
       )}
@@ -102,7 +102,7 @@ function DayRow({ day, times, problem, disabled, onChange }: DayRowProps) {
 function HolidayList({ holidays }: { holidays: Holiday[] }) {
   const first = holidays[0];
   return (
-    <details className="business-holiday-list">
+    <details className="settings-business-holiday-list">
       <summary>
         Coming up: {first.name}, {holidayDateLabel(first.date)}
       </summary>
@@ -187,7 +187,7 @@ function DetailsForm({ loaded, isAdmin }: { loaded: BusinessDetails; isAdmin: bo
   );
   return (
     <form
-      className="business-form"
+      className="settings-business-form"
       aria-label="Your business details"
       aria-busy={working}
       onSubmit={(event) => void save(event)}
@@ -197,7 +197,7 @@ function DetailsForm({ loaded, isAdmin }: { loaded: BusinessDetails; isAdmin: bo
           These are the usual settings for a New Zealand trade. Change what's different and save.
         </p>
       )}
-      <label className="business-field">
+      <label className="settings-business-field">
         <span>Your trade</span>
         <select value={form.trade} disabled={locked} onChange={(event) => set('trade', event.target.value)}>
           <option value="">Choose your trade</option>
@@ -208,7 +208,7 @@ function DetailsForm({ loaded, isAdmin }: { loaded: BusinessDetails; isAdmin: bo
           ))}
         </select>
       </label>
-      <label className="business-field">
+      <label className="settings-business-field">
         <span>Where you work</span>
         <input
           value={form.area}
@@ -234,7 +234,7 @@ function DetailsForm({ loaded, isAdmin }: { loaded: BusinessDetails; isAdmin: bo
       </fieldset>
       <fieldset className="business-holidays">
         <legend>Public holidays</legend>
-        <label className="business-check">
+        <label className="settings-business-check">
           <input
             type="checkbox"
             checked={form.closed_on_holidays}
@@ -243,7 +243,7 @@ function DetailsForm({ loaded, isAdmin }: { loaded: BusinessDetails; isAdmin: bo
           />
           <span>Closed on public holidays</span>
         </label>
-        <label className="business-field">
+        <label className="settings-business-field">
           <span>Your anniversary day</span>
           <select
             value={form.holiday_region}
@@ -262,7 +262,7 @@ function DetailsForm({ loaded, isAdmin }: { loaded: BusinessDetails; isAdmin: bo
       </fieldset>
       <fieldset className="business-gst">
         <legend>GST</legend>
-        <label className="business-check">
+        <label className="settings-business-check">
           <input
             type="checkbox"
             checked={form.gst_registered}
@@ -272,7 +272,7 @@ function DetailsForm({ loaded, isAdmin }: { loaded: BusinessDetails; isAdmin: bo
           <span>Registered for GST (ZAVO ONE adds 15% to every quote and invoice)</span>
         </label>
         {form.gst_registered && (
-          <div className="business-field">
+          <div className="settings-business-field">
             <label htmlFor={`${gstId}-number`}>GST number</label>
             <input
               id={`${gstId}-number`}
@@ -303,7 +303,7 @@ function DetailsForm({ loaded, isAdmin }: { loaded: BusinessDetails; isAdmin: bo
         </p>
       )}
       {isAdmin ? (
-        <div className="business-actions">
+        <div className="settings-business-actions">
           <button type="submit" className="primary" disabled={working}>
             {working ? 'Saving' : 'Save your details'}
           </button>

@@ -18,7 +18,7 @@ function show(changes: Partial<Connection> = {}, props: Partial<ConnectionBlockP
   const { container } = render(
     <ConnectionBlock connection={connection(changes)} isAdmin canOperate busy={false} {...handlers} {...props} />,
   );
-  const block = container.querySelector('.conn') as HTMLElement;
+  const block = container.querySelector('.settings-conn') as HTMLElement;
   return { block, handlers };
 }
 
@@ -62,7 +62,7 @@ describe('ConnectionBlock: what it says', () => {
     ],
   ])('facts: %s', (_name, changes, facts) => {
     const { block } = show(changes);
-    expect(block.querySelector('.facts')?.textContent).toBe(facts);
+    expect(block.querySelector('.settings-facts')?.textContent).toBe(facts);
   });
 });
 

@@ -36,16 +36,16 @@ export function ConnectionBlock(props: ConnectionBlockProps) {
   const { provider } = connection;
   const active = connection.status === 'active';
   return (
-    <div className="conn">
-      <div className="conn-head">
+    <div className="settings-conn">
+      <div className="settings-conn-head">
         <strong>{provider === 'quen' ? 'Phone' : 'Office'}</strong>
         <span className={active ? 'badge' : 'badge outline'}>{badgeText(connection)}</span>
         {!connection.built_in && (
           <span className="small muted">{connection.mode === 'live' ? 'Live' : 'Demo data'}</span>
         )}
       </div>
-      <p className="facts">{factsText(connection)}</p>
-      <div className="conn-actions">
+      <p className="settings-facts">{factsText(connection)}</p>
+      <div className="settings-conn-actions">
         <button type="button" disabled={!canOperate || busy} onClick={() => onTest(provider)}>
           Test
         </button>

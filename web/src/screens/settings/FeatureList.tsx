@@ -15,9 +15,9 @@ export function shownFeatures(features: Feature[]): Feature[] {
 /** One box a feature, its title in bold above what it does. */
 export function FeatureList({ features, canChange, onChoose }: FeatureListProps) {
   return (
-    <ul className="feature-list">
+    <ul className="settings-feature-list">
       {shownFeatures(features).map((feature) => (
-        <li key={feature.key} className="feature-row">
+        <li key={feature.key} className="settings-feature-row">
           <label>
             <input
               type="checkbox"
@@ -25,7 +25,7 @@ export function FeatureList({ features, canChange, onChoose }: FeatureListProps)
               disabled={!canChange(feature)}
               onChange={(event) => onChoose(feature.key, event.target.checked)}
             />
-            <span className="feature-text">
+            <span className="settings-feature-text">
               <strong>{feature.title}</strong> <span className="muted">{feature.description}</span>
             </span>
           </label>

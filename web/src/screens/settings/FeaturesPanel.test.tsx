@@ -56,8 +56,8 @@ beforeEach(() => {
   vi.mocked(api.quenSetCaller).mockReset();
 });
 
-const generalList = async () => (await screen.findAllByRole('list')).find((list) => !list.closest('.feature-group'))!;
-const phoneGroup = () => screen.findByRole('heading', { name: 'Phone' }).then((heading) => heading.closest('.feature-group') as HTMLElement);
+const generalList = async () => (await screen.findAllByRole('list')).find((list) => !list.closest('.settings-feature-group'))!;
+const phoneGroup = () => screen.findByRole('heading', { name: 'Phone' }).then((heading) => heading.closest('.settings-feature-group') as HTMLElement);
 const box = (scope: HTMLElement, key: string) =>
   within(scope).getByRole('checkbox', { name: new RegExp(`^Title ${key} `) }) as HTMLInputElement;
 const rowsOf = (scope: HTMLElement) =>
@@ -71,8 +71,8 @@ describe('FeaturesPanel: the business features', () => {
     render(<FeaturesPanel isAdmin />);
     expect(screen.getByText('Loading')).toBeInTheDocument();
     const list = await generalList();
-    expect(list).toHaveClass('feature-list');
-    expect(within(list).getAllByRole('listitem').every((row) => row.classList.contains('feature-row'))).toBe(true);
+    expect(list).toHaveClass('settings-feature-list');
+    expect(within(list).getAllByRole('listitem').every((row) => row.classList.contains('settings-feature-row'))).toBe(true);
     expect(rowsOf(list)).toEqual([
       ['Title posts What posts does.', true, false],
       ['Title designs What designs does.', false, false],

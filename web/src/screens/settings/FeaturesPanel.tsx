@@ -30,7 +30,7 @@ export function FeaturesPanel({ isAdmin }: { isAdmin: boolean }) {
 
   const failure = loadError || error;
   return (
-    <div className="features-panel">
+    <div className="settings-features-panel">
       {features ? (
         <FeatureList
           features={features}

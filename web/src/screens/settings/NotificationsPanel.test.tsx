@@ -72,8 +72,8 @@ beforeEach(() => {
 });
 
 const panel = async () => {
-  await waitFor(() => expect(document.querySelector('.notify-panel')).not.toBeNull());
-  return document.querySelector('.notify-panel') as HTMLElement;
+  await waitFor(() => expect(document.querySelector('.settings-notify-panel')).not.toBeNull());
+  return document.querySelector('.settings-notify-panel') as HTMLElement;
 };
 const kindBoxes = () => screen.getAllByRole('checkbox') as HTMLInputElement[];
 

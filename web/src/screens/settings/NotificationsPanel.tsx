@@ -116,7 +116,7 @@ export function NotificationsPanel({ push = browserPush }: NotificationsPanelPro
         <p>
           <strong>On for this phone.</strong> Tell me when:
         </p>
-        <ul className="notify-kinds">
+        <ul className="settings-notify-kinds">
           {KINDS.map(({ kind, label }) => (
             <li key={kind}>
               <label>
@@ -131,7 +131,7 @@ export function NotificationsPanel({ push = browserPush }: NotificationsPanelPro
             </li>
           ))}
         </ul>
-        <div className="notify-actions">
+        <div className="settings-notify-actions">
           <button type="button" disabled={working} onClick={() => void sendTest()}>
             Send a test
           </button>
@@ -148,7 +148,7 @@ export function NotificationsPanel({ push = browserPush }: NotificationsPanelPro
           A notification on this phone when something needs your OK, or a caller wants a call back. It never shows a
           customer's name.
         </p>
-        <div className="notify-actions">
+        <div className="settings-notify-actions">
           <button type="button" className="primary" disabled={working} onClick={() => void turnOn()}>
             Turn on notifications
           </button>
@@ -165,7 +165,7 @@ export function NotificationsPanel({ push = browserPush }: NotificationsPanelPro
   }
 
   return (
-    <div className="notify-panel">
+    <div className="settings-notify-panel">
       {body}
       {done && (
         <p className="small muted" role="status">

@@ -40,7 +40,7 @@ export function PhoneFeatures({ isAdmin }: { isAdmin: boolean }) {
   };
 
   return (
-    <div className="feature-group">
+    <div className="settings-feature-group">
       <h3>Phone</h3>
       <FeatureList
         features={desk.features}

@@ -54,7 +54,7 @@ describe('PilotControls: the state', () => {
     ['paused with no time known', { paused: true, paused_by: 'Mere', paused_reason: 'x' }, 'This business is paused', null],
   ])('%s', (_name, changes, heading, byLine) => {
     const { container } = show(changes);
-    expect(container.querySelector('.card.pilot')).not.toBeNull();
+    expect(container.querySelector('.settings-card.settings-pilot')).not.toBeNull();
     expect(screen.getByRole('heading').textContent).toBe(heading);
     expect(screen.queryByText(/^By /)?.textContent ?? null).toBe(byLine);
   });
@@ -65,8 +65,8 @@ describe('PilotControls: the state', () => {
     ['over the limit', { used: 21, limit: 20 }, '21 / 20', 'Office drafts today, limit reached until midnight UTC'],
   ])('usage %s', (_name, drafts, figure, label) => {
     const { container } = show({ usage_today: { tesh_drafts: drafts, quen_imports: { used: 2, limit: 50 } } });
-    const stats = [...container.querySelectorAll('.stats > .stat')];
-    expect(stats.map((stat) => stat.querySelector('.stat-value')?.textContent)).toEqual([figure, '2 / 50']);
+    const stats = [...container.querySelectorAll('.settings-stats > .settings-stat')];
+    expect(stats.map((stat) => stat.querySelector('.settings-stat-value')?.textContent)).toEqual([figure, '2 / 50']);
     expect(stats[0].textContent).toBe(`${figure}${label}`);
     expect(stats[1].textContent).toBe('2 / 50Call imports today');
   });

@@ -20,8 +20,8 @@ function pausedAtText(value: string): string {
 
 function UsageStat({ label, usage }: { label: string; usage: UsageCount }) {
   return (
-    <div className="stat">
-      <span className="stat-value">
+    <div className="settings-stat">
+      <span className="settings-stat-value">
         {usage.used} / {usage.limit}
       </span>
       <span className="small muted">
@@ -44,9 +44,9 @@ function PauseForm({ busy, onPause }: Pick<PilotControlsProps, 'busy' | 'onPause
   };
 
   return (
-    <form className="pause-form" onSubmit={submit}>
+    <form className="settings-pause-form" onSubmit={submit}>
       <label htmlFor="pause-reason">Reason</label>
-      <div className="pause-line">
+      <div className="settings-pause-line">
         <input
           id="pause-reason"
           value={reason}
@@ -69,7 +69,7 @@ export function PilotControls({ admin, isAdmin, busy, onPause, onResume }: Pilot
   if (!admin) return null;
   const { paused } = admin;
   return (
-    <div className="card pilot">
+    <div className="settings-card settings-pilot">
       <h3>
         {paused ? 'This business is paused' : 'This business is running'}
         {admin.server_paused && ' (the whole server is paused too)'}
@@ -80,7 +80,7 @@ export function PilotControls({ admin, isAdmin, busy, onPause, onResume }: Pilot
           {admin.paused_reason ? `: ${admin.paused_reason}` : ''}
         </p>
       )}
-      <div className="stats">
+      <div className="settings-stats">
         <UsageStat label="Office drafts" usage={admin.usage_today.tesh_drafts} />
         <UsageStat label="Call imports" usage={admin.usage_today.quen_imports} />
       </div>

@@ -9,7 +9,7 @@ describe('RulesList', () => {
   test('six rules in order, in an ordered list', () => {
     render(<RulesList policy={{ execution_mode: 'test_outbox', approval_ttl_hours: 48 }} />);
     expect(screen.getByRole('list').tagName).toBe('OL');
-    expect(screen.getByRole('list')).toHaveClass('rules');
+    expect(screen.getByRole('list')).toHaveClass('settings-rules');
     expect(items()).toEqual([
       'Nothing is sent to anyone. Approved follow-ups stay inside ZAVO ONE (on for this server).',
       'Every follow-up needs a person with the approver or admin role. Operators can prepare, not approve.',

@@ -7,7 +7,7 @@ export function RulesList({ policy }: { policy: Policy | null }) {
   const outbox = policy?.execution_mode === 'test_outbox' ? ' (on for this server)' : ' (off on this server)';
   const hours = policy?.approval_ttl_hours ?? DEFAULT_APPROVAL_HOURS;
   return (
-    <ol className="rules">
+    <ol className="settings-rules">
       <li>Nothing is sent to anyone. Approved follow-ups stay inside ZAVO ONE{outbox}.</li>
       <li>Every follow-up needs a person with the approver or admin role. Operators can prepare, not approve.</li>
       <li>An approval is tied to the exact text, expires after {hours} hours, and runs once.</li>

@@ -173,7 +173,7 @@ describe('SettingsScreen: what each row holds', () => {
   test('the safety page: one block a connection, the pause switch, the rules and the admin link', () => {
     show('safety');
     const apps = screen.getByRole('region', { name: 'Connected apps' });
-    expect([...apps.querySelectorAll('.conn strong')].map((name) => name.textContent)).toEqual(['Phone', 'Office']);
+    expect([...apps.querySelectorAll('.settings-conn strong')].map((name) => name.textContent)).toEqual(['Phone', 'Office']);
     const pause = screen.getByRole('region', { name: 'If something goes wrong' });
     expect(within(pause).getByRole('heading', { level: 3 })).toHaveTextContent('This business is running');
     expect(within(pause).getByRole('button', { name: 'Pause this business' })).toBeInTheDocument();

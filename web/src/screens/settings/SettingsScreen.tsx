@@ -98,7 +98,7 @@ function SafetyPage(props: SettingsScreenProps & { isAdmin: boolean }) {
         title="Connected apps"
         about="The phone and the office are part of ZAVO ONE. Each person uses them with their own ZAVO ONE sign-in."
       >
-        <div className="conn-list">
+        <div className="settings-conn-list">
           {props.connections.map((connection) => (
             <ConnectionBlock
               key={connection.id}

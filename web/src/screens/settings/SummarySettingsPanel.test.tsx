@@ -52,7 +52,7 @@ describe('SummarySettingsPanel: loading', () => {
     expect(radios.map((radio) => radio.closest('label')?.textContent)).toEqual(CHOICES);
     expect(radios.map((radio) => (radio as HTMLInputElement).checked)).toEqual([false, true, false]);
     for (const radio of radios) expect(radio).toHaveAttribute('name', 'summary-when');
-    expect(within(shown).getByRole('group', { name: 'When' })).toHaveClass('choice');
+    expect(within(shown).getByRole('group', { name: 'When' })).toHaveClass('settings-choice');
     // The notice says what an import does with the settings: the summaries stay in the outbox.
     expect(shown.querySelector('p.notice')?.textContent).toBe(
       "ZAVO ONE doesn't send these emails yet. Each summary is kept in this server's outbox, and nobody gets it by email.",

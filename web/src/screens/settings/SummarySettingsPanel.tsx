@@ -47,7 +47,7 @@ function SummaryForm({ settings, isAdmin }: { settings: SummarySettings; isAdmin
 
   const locked = !isAdmin || saving;
   return (
-    <form className="fd-form summary-form" aria-label="Call summaries" onSubmit={(event) => void save(event)}>
+    <form className="settings-summary-form" aria-label="Call summaries" onSubmit={(event) => void save(event)}>
       <label>
         <span>Email the summary to</span>
         <input
@@ -59,7 +59,7 @@ function SummaryForm({ settings, isAdmin }: { settings: SummarySettings; isAdmin
           onChange={(event) => setRecipients(event.target.value)}
         />
       </label>
-      <fieldset className="choice">
+      <fieldset className="settings-choice">
         <legend>When</legend>
         {SUMMARY_WHEN_CHOICES.map((choice) => (
           <label key={choice.when}>
@@ -85,7 +85,7 @@ function SummaryForm({ settings, isAdmin }: { settings: SummarySettings; isAdmin
         </p>
       )}
       {isAdmin ? (
-        <div className="summary-actions">
+        <div className="settings-summary-actions">
           <button type="submit" className="primary" disabled={saving}>
             {saving ? 'Saving' : 'Save'}
           </button>

@@ -13,10 +13,10 @@ export function AskBar({ onAsk }: { onAsk: (question: string) => void }) {
     if (question) onAsk(question);
   };
   return (
-    <form className="ask-bar" aria-label="Ask ZAVO" onSubmit={submit}>
+    <form className="today-ask-bar" aria-label="Ask ZAVO" onSubmit={submit}>
       <BrandMark size={22} />
       <input
-        className="ask-field"
+        className="today-ask-field"
         aria-label="Ask ZAVO a question"
         placeholder="Ask ZAVO anything about today"
         maxLength={1000}

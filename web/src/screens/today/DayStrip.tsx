@@ -42,7 +42,7 @@ export function DayStrip({ strip, window: span }: { strip: StripCall[]; window: 
   );
   const label = stripLabel(strip.length, span);
   return (
-    <div className="day-strip" ref={holder}>
+    <div className="today-day-strip" ref={holder}>
       {layout && (
         <svg width={width} height={STRIP_HEIGHT} viewBox={`0 0 ${width} ${STRIP_HEIGHT}`} role="img" aria-label={label}>
           <line x1={0} x2={width} y1={AXIS_Y} y2={AXIS_Y} stroke="var(--axis)" strokeWidth={1.5} />

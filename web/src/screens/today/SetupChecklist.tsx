@@ -17,13 +17,13 @@ export function SetupChecklist() {
   const next = steps.find((step) => step.id === onboarding.next);
   const percent = total > 0 ? Math.round((done / total) * 100) : 0;
   return (
-    <section className="panel setup" aria-labelledby="setup-title">
+    <section className="panel today-setup" aria-labelledby="setup-title">
       <div className="panel-head">
         <h2 id="setup-title">Get set up</h2>
         <span className="meta num">{`${done} of ${total} done`}</span>
       </div>
       <div
-        className="meter"
+        className="today-meter"
         role="progressbar"
         aria-label="Set-up progress"
         aria-valuemin={0}
@@ -33,19 +33,19 @@ export function SetupChecklist() {
         <span style={{ width: `${percent}%` }} />
       </div>
       {next && (
-        <div className="setup-next">
-          <h3 className="eyebrow">Next</h3>
-          <p className="setup-next-title">{next.title}</p>
+        <div className="today-setup-next">
+          <h3 className="today-eyebrow">Next</h3>
+          <p className="today-setup-next-title">{next.title}</p>
           <p className="muted">{next.detail}</p>
           <a className="button-like primary" href={stepHref(next.screen)}>
             Start
           </a>
         </div>
       )}
-      <ol className="setup-steps">
+      <ol className="today-setup-steps">
         {steps.map((step) => (
           <li key={step.id} className={step.id === onboarding.next ? 'next' : undefined}>
-            <span className={step.done ? 'mark done' : 'mark'} aria-hidden="true">
+            <span className={step.done ? 'today-mark today-done' : 'today-mark'} aria-hidden="true">
               {step.done ? '✓' : ''}
             </span>
             {step.done ? (

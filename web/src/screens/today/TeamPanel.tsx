@@ -49,17 +49,17 @@ export function TeamPanel({ today }: { today: Pick<TodayReply, 'strip' | 'pipeli
       <div className="panel-head">
         <h2 id="team-title">Your team</h2>
       </div>
-      <ul className="team-rows">
+      <ul className="today-team-rows">
         {teamMembers(today).map((member) => (
           <li key={member.name}>
-            <span className="avatar-icon" aria-hidden="true">
+            <span className="today-avatar-icon" aria-hidden="true">
               <Icon name={member.icon} />
             </span>
-            <span className="team-who">
-              <span className="team-name">{member.name}</span>
+            <span className="today-team-who">
+              <span className="today-team-name">{member.name}</span>
               <span className="small faint">{member.role}</span>
             </span>
-            <span className={member.highlight ? 'team-status highlight' : 'team-status muted'}>{member.status}</span>
+            <span className={member.highlight ? 'today-team-status today-highlight' : 'today-team-status muted'}>{member.status}</span>
           </li>
         ))}
       </ul>

@@ -102,13 +102,13 @@ describe('TodayScreen', () => {
     renderToday();
     const flow = screen.getByRole('heading', { name: 'From calls to follow-ups' }).closest('section')!;
     const cells = within(flow).getAllByRole('listitem');
-    expect(cells.map((cell) => cell.querySelector('.track > span')?.getAttribute('style'))).toEqual([
+    expect(cells.map((cell) => cell.querySelector('.today-track > span')?.getAttribute('style'))).toEqual([
       'width: 100%;',
       `width: ${(2 / 3) * 100}%;`,
       `width: ${(1 / 3) * 100}%;`,
       `width: ${(1 / 3) * 100}%;`,
     ]);
-    expect(cells[2]).toHaveClass('you');
+    expect(cells[2]).toHaveClass('today-you');
   });
 
   test('the queue opens an approval and shows why it waits', async () => {
@@ -117,7 +117,7 @@ describe('TodayScreen', () => {
     await userEvent.click(screen.getByRole('button', { name: 'Mere Tane' }));
     expect(props.onOpenApproval).toHaveBeenCalledWith('a1');
     expect(screen.getByRole('link', { name: 'Open the queue' })).toHaveAttribute('href', '#review');
-    expect(screen.getByText('1 waiting for your OK')).toHaveClass('highlight');
+    expect(screen.getByText('1 waiting for your OK')).toHaveClass('today-highlight');
   });
 
   test('shows what needs attention', () => {

@@ -37,12 +37,12 @@ function PipelineFlow({ pipeline }: { pipeline: TodayReply['pipeline'] }) {
       <div className="panel-head">
         <h2 id="flow-title">From calls to follow-ups</h2>
       </div>
-      <ol className="flow-cells">
+      <ol className="today-flow-cells">
         {pipeline.map((stage) => (
-          <li key={stage.stage} className={stage.stage === 'waiting' && stage.count > 0 ? 'you' : undefined}>
-            <span className="flow-label small">{stage.label}</span>
-            <span className="flow-count num">{stage.count}</span>
-            <span className="track" aria-hidden="true">
+          <li key={stage.stage} className={stage.stage === 'waiting' && stage.count > 0 ? 'today-you' : undefined}>
+            <span className="today-flow-label small">{stage.label}</span>
+            <span className="today-flow-count num">{stage.count}</span>
+            <span className="today-track" aria-hidden="true">
               <span style={{ width: `${(stage.count / largest) * 100}%` }} />
             </span>
           </li>
@@ -65,29 +65,29 @@ function DayPanel({ today }: { today: TodayReply }) {
       ) : (
         <>
           <DayStrip strip={strip} window={today.window} />
-          <ul className="legend small muted" aria-label="Legend">
+          <ul className="today-legend small muted" aria-label="Legend">
             <li>
-              <span className="swatch hot" aria-hidden="true" />
+              <span className="today-swatch hot" aria-hidden="true" />
               Hot
             </li>
             <li>
-              <span className="swatch warm" aria-hidden="true" />
+              <span className="today-swatch today-warm" aria-hidden="true" />
               Warm
             </li>
             <li>
-              <span className="swatch cold" aria-hidden="true" />
+              <span className="today-swatch cold" aria-hidden="true" />
               Cold
             </li>
             <li>
-              <span className="swatch none" aria-hidden="true" />
+              <span className="today-swatch today-none" aria-hidden="true" />
               No follow-up needed
             </li>
           </ul>
-          <ul className="day-calls">
+          <ul className="today-day-calls">
             {strip.map((call) => (
               <li key={call.id}>
                 <span className="num faint">{formatTime(call.at)}</span>
-                <span className="day-call-who">{call.contact || 'Unknown caller'}</span>
+                <span className="today-day-call-who">{call.contact || 'Unknown caller'}</span>
                 <span className="muted">{outcomeLabel(call.outcome)}</span>
               </li>
             ))}
@@ -112,13 +112,13 @@ function WaitingPanel({ today, onOpenApproval }: Pick<TodayScreenProps, 'today' 
       {queue.length === 0 ? (
         <p className="empty">Nothing waiting. Drafts appear here when your team has written them.</p>
       ) : (
-        <ul className="queue">
+        <ul className="today-queue">
           {queue.map((item) => {
             const reason = item.priority?.reasons?.[0];
             const waited = `waiting ${formatWaiting(item.waiting_hours)}`;
             return (
               <li key={item.approval_id}>
-                <span className="queue-text">
+                <span className="today-queue-text">
                   <button type="button" className="link" onClick={() => onOpenApproval(item.approval_id)}>
                     {item.contact || 'Unknown caller'}
                   </button>
@@ -131,7 +131,7 @@ function WaitingPanel({ today, onOpenApproval }: Pick<TodayScreenProps, 'today' 
         </ul>
       )}
       {total > 0 && (
-        <div className="panel-foot queue-foot">
+        <div className="panel-foot today-queue-foot">
           <span>Hottest first</span>
           <a className="button-like" href="#review">
             Open the queue
@@ -149,9 +149,9 @@ export function TodayScreen({ today, canOperate, busy, onNextStep, onOpenApprova
   const next = today.next_action;
   return (
     <div className="today stack">
-      <div className="title-row hero">
+      <div className="title-row hero today-hero">
         <div>
-          <h1 className="eyebrow">Today</h1>
+          <h1 className="today-eyebrow">Today</h1>
           <p className="hero-sentence">{daySentence(pipeline, today.waiting)}</p>
           {today.finding && <p className="subline">{today.finding}</p>}
         </div>
@@ -171,12 +171,12 @@ export function TodayScreen({ today, canOperate, busy, onNextStep, onOpenApprova
       {checklist}
       <AskBar onAsk={onAsk} />
       {attention.length > 0 && (
-        <section className="attention-bar" aria-labelledby="attention-title">
+        <section className="today-attention-bar" aria-labelledby="attention-title">
           <h2 id="attention-title">Needs attention</h2>
           <ul>
             {attention.map((item, i) => (
               <li key={`${item.kind}-${i}`}>
-                <span className="attention-dot" aria-hidden="true" />
+                <span className="today-attention-dot" aria-hidden="true" />
                 {item.text}
               </li>
             ))}

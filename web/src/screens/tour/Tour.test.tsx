@@ -65,9 +65,9 @@ describe('the tour card', () => {
   test('the dots: one per stop, the current one long and the ones before it filled', () => {
     const { container } = showTour(2);
     expect(Array.from(container.querySelectorAll('.tour-dots li'), (dot) => dot.className)).toEqual([
-      'done',
-      'done',
-      'current',
+      'tour-done',
+      'tour-done',
+      'tour-current',
       '',
       '',
       '',

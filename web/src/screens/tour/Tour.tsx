@@ -159,7 +159,7 @@ export function Tour({ mac, designs, checklist, index, onIndex, onGo, onFinish, 
         </p>
         <ol className="tour-dots" aria-hidden="true">
           {TOUR_STEPS.map((stop, at) => (
-            <li key={stop.id} className={at === current ? 'current' : at < current ? 'done' : undefined} />
+            <li key={stop.id} className={at === current ? 'tour-current' : at < current ? 'tour-done' : undefined} />
           ))}
         </ol>
         <div className="tour-actions">

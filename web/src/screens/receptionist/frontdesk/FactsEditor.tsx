@@ -49,7 +49,7 @@ export function FactsEditor({ facts, disabled, saving, onSave, onCancel }: Facts
   };
 
   return (
-    <form className="fd-form fd-edit" aria-label="Edit what your receptionist may say" onSubmit={save}>
+    <form className="receptionist-fd-form fd-edit" aria-label="Edit what your receptionist may say" onSubmit={save}>
       <label>
         <span>What the business does</span>
         <textarea
@@ -76,7 +76,7 @@ export function FactsEditor({ facts, disabled, saving, onSave, onCancel }: Facts
         {form.offerings.map((offering, index) => {
           const n = index + 1;
           return (
-            <div className="fd-row" key={index}>
+            <div className="receptionist-fd-row" key={index}>
               <input
                 type="text"
                 aria-label={`Service ${n}`}
@@ -120,7 +120,7 @@ export function FactsEditor({ facts, disabled, saving, onSave, onCancel }: Facts
         {form.faq.map((answer, index) => {
           const n = index + 1;
           return (
-            <div className="fd-row fd-answer" key={index}>
+            <div className="receptionist-fd-row receptionist-fd-answer" key={index}>
               <input
                 type="text"
                 aria-label={`Question ${n}`}
@@ -163,7 +163,7 @@ export function FactsEditor({ facts, disabled, saving, onSave, onCancel }: Facts
         Every answer goes through the safety check before it is saved. Saving keeps it as a draft; calls use it once you
         approve.
       </p>
-      <div className="actions">
+      <div className="receptionist-actions">
         <button type="submit" className="primary" disabled={disabled}>
           {saving ? 'Saving' : 'Save draft'}
         </button>

@@ -3,7 +3,7 @@ import type { Facts } from '../../../api';
 /** The facts as callers will hear them; a heading without content is left out. */
 export function FactsView({ facts }: { facts: Facts }) {
   return (
-    <dl className="facts">
+    <dl className="receptionist-facts">
       {facts.about && (
         <>
           <dt>What the business does</dt>

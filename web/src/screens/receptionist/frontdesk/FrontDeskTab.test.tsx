@@ -62,12 +62,12 @@ describe('FrontDeskTab loading', () => {
     expect(within(steps).getByText('1 of 3 done')).toBeInTheDocument();
     const items = within(steps).getAllByRole('listitem');
     expect(items.map((item) => [item.className, item.textContent])).toEqual([
-      ['done', 'Approve what your receptionist may say Read the draft first.Done'],
+      ['receptionist-done', 'Approve what your receptionist may say Read the draft first.Done'],
       ['', 'Choose a voiceTo do'],
       ['', 'Connect your phone lineTo do'],
     ]);
     expect(within(items[0]).getByText('Read the draft first.')).toHaveClass('muted');
-    expect(items[0].querySelector('.tick')).not.toBeNull();
+    expect(items[0].querySelector('.receptionist-tick')).not.toBeNull();
     expect(screen.queryByText('Loading your front desk')).toBeNull();
   });
 
@@ -403,7 +403,7 @@ describe('FrontDeskTab caller settings', () => {
   });
 
   test.each([
-    [true, 'Stop answering calls', 'Answering calls', 'live', false],
+    [true, 'Stop answering calls', 'Answering calls', 'receptionist-live', false],
     [false, 'Start answering calls', 'Not answering calls', 'muted', true],
   ])('answering %s: the button turns it the other way', async (answering, button, status, statusClass, sent) => {
     const user = userEvent.setup();
@@ -426,9 +426,9 @@ describe('FrontDeskTab voices', () => {
     await renderTab();
     const block = section('Voice');
     const items = within(block).getAllByRole('listitem');
-    expect(items.map((item) => item.className)).toEqual(['current', '']);
+    expect(items.map((item) => item.className)).toEqual(['receptionist-current', '']);
     expect(within(items[0]).getByText('New Zealand, female')).toHaveClass('muted');
-    expect(within(items[0]).getByText('In use')).toHaveClass('live');
+    expect(within(items[0]).getByText('In use')).toHaveClass('receptionist-live');
     const sample = items[0].querySelector('audio')!;
     expect(sample).toHaveAttribute('aria-label', 'Hear Aroha');
     expect(sample).toHaveAttribute('src', VOICES[0].preview_url);
@@ -440,7 +440,7 @@ describe('FrontDeskTab voices', () => {
     await user.click(within(items[1]).getByRole('button', { name: 'Use this voice' }));
     expect(api.quenChooseVoice).toHaveBeenCalledWith(BUSINESS, 'v_sam');
     expect(await within(items[1]).findByText('In use')).toBeInTheDocument();
-    expect(within(block).getAllByRole('listitem').map((item) => item.className)).toEqual(['', 'current']);
+    expect(within(block).getAllByRole('listitem').map((item) => item.className)).toEqual(['', 'receptionist-current']);
   });
 
   test.each<[string, () => void]>([

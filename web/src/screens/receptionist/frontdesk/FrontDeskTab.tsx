@@ -83,7 +83,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
 
   if (!desk) {
     return (
-      <div className="frontdesk">
+      <div className="receptionist-frontdesk">
         {loaded.error ? (
           <p className="error" role="alert">
             {loaded.error}
@@ -142,23 +142,23 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
   const draft = desk.draft;
   const questions = draft?.facts.questions_for_owner ?? [];
   return (
-    <div className="frontdesk">
+    <div className="receptionist-frontdesk">
       {!canChange && (
         <p className="notice small">
           Only an admin can change how your receptionist answers. You can see everything here.
         </p>
       )}
 
-      <section className="setup-steps" aria-labelledby="fd-steps-h">
+      <section className="receptionist-setup-steps" aria-labelledby="fd-steps-h">
         <div className="panel-head">
           <h2 id="fd-steps-h">{`Getting ${nameOr(assistant, 'your caller')} ready`}</h2>
           <span className="meta num">{`${done} of ${desk.steps.length} done`}</span>
         </div>
         <ol>
           {desk.steps.map((step) => (
-            <li key={step.key} className={step.done ? 'done' : undefined}>
-              <span className="tick" aria-hidden="true" />
-              <span className="fd-step">
+            <li key={step.key} className={step.done ? 'receptionist-done' : undefined}>
+              <span className="receptionist-tick" aria-hidden="true" />
+              <span className="receptionist-fd-step">
                 <strong>{step.title}</strong>
                 {step.text && (
                   <>
@@ -167,19 +167,19 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
                   </>
                 )}
               </span>
-              <span className="fd-state">{step.done ? 'Done' : 'To do'}</span>
+              <span className="receptionist-fd-state">{step.done ? 'Done' : 'To do'}</span>
             </li>
           ))}
         </ol>
       </section>
 
-      <section className="fd-block" aria-labelledby="fd-facts-h">
+      <section className="receptionist-fd-block" aria-labelledby="fd-facts-h">
         <h2 id="fd-facts-h">{`What ${nameOr(assistant, 'your receptionist')} may say on calls`}</h2>
         <p className="muted">
           Your receptionist reads your website, or details you type in, and drafts the facts. You can change hours,
           prices and answers by hand. Nothing is said on calls until you approve it.
         </p>
-        <form className="actions fd-learn" noValidate onSubmit={learn}>
+        <form className="receptionist-actions receptionist-fd-learn" noValidate onSubmit={learn}>
           <input
             type="url"
             aria-label="Your website address"
@@ -207,7 +207,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
           </button>
         </form>
         {detailsOpen && (
-          <form className="fd-form" id={detailsId} onSubmit={learnText}>
+          <form className="receptionist-fd-form" id={detailsId} onSubmit={learnText}>
             <label>
               <span>Your business in your own words</span>
               <textarea
@@ -219,7 +219,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
                 onChange={(event) => setDetails(event.target.value)}
               />
             </label>
-            <div className="actions">
+            <div className="receptionist-actions">
               <button type="submit" className="primary" disabled={locked || details.trim().length < MIN_DETAILS}>
                 {running === 'learn' ? 'Drafting' : 'Draft from my details'}
               </button>
@@ -229,9 +229,9 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
         <ActionError failure={failure} actions={['learn']} />
 
         {draft ? (
-          <div className="fd-draft">
+          <div className="receptionist-fd-draft">
             <h3>{`Draft from ${nameOr(draft.source, 'your details')}`}</h3>
-            <div className="actions">
+            <div className="receptionist-actions">
               <button
                 type="button"
                 disabled={locked}
@@ -267,7 +267,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
             )}
             <ActionError failure={failure} actions={['save']} />
             {questions.length > 0 && (
-              <div className="fd-questions">
+              <div className="receptionist-fd-questions">
                 <h4>Still to answer: add these by hand</h4>
                 <ul>
                   {questions.map((question, index) => (
@@ -280,7 +280,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
         ) : desk.facts_approved ? (
           <>
             <FactsView facts={desk.facts} />
-            <div className="actions">
+            <div className="receptionist-actions">
               <button type="button" disabled={locked} onClick={openEditor}>
                 {running === 'edit' ? 'Opening' : 'Edit hours, prices and answers'}
               </button>
@@ -294,9 +294,9 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
         )}
       </section>
 
-      <section className="fd-block" aria-labelledby="fd-caller-h">
+      <section className="receptionist-fd-block" aria-labelledby="fd-caller-h">
         <h2 id="fd-caller-h">Name, greeting and answering</h2>
-        <form className="fd-form" onSubmit={saveCaller}>
+        <form className="receptionist-fd-form" onSubmit={saveCaller}>
           <label>
             <span>Caller's name</span>
             <input
@@ -328,7 +328,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
               onChange={(event) => typeCaller('transfer_phone', event.target.value)}
             />
           </label>
-          <div className="actions">
+          <div className="receptionist-actions">
             <button type="submit" className="primary" disabled={locked}>
               {running === 'caller' ? 'Saving' : 'Save'}
             </button>
@@ -340,7 +340,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
               {answering ? 'Stop answering calls' : 'Start answering calls'}
             </button>
             {answering ? (
-              <span className="live">Answering calls</span>
+              <span className="receptionist-live">Answering calls</span>
             ) : (
               <span className="muted">Not answering calls</span>
             )}
@@ -349,7 +349,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
         </form>
       </section>
 
-      <section className="fd-block" aria-labelledby="fd-voice-h">
+      <section className="receptionist-fd-block" aria-labelledby="fd-voice-h">
         <h2 id="fd-voice-h">Voice</h2>
         <ActionError failure={failure} actions={['voice']} />
         {voices === null ? (
@@ -357,12 +357,12 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
         ) : voices.length === 0 ? (
           <p className="empty">Voices appear here once the voice service is connected.</p>
         ) : (
-          <ul className="voice-list">
+          <ul className="receptionist-voice-list">
             {voices.map((voice) => {
               const current = voice.voice_id === desk.caller.voice_id;
               const about = [voice.accent, voice.gender].filter((detail) => detail).join(', ');
               return (
-                <li key={voice.voice_id} className={current ? 'current' : undefined}>
+                <li key={voice.voice_id} className={current ? 'receptionist-current' : undefined}>
                   <div>
                     <strong>{voice.name}</strong>
                     {about && (
@@ -375,9 +375,9 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
                   {voice.preview_url && (
                     <audio controls preload="none" src={voice.preview_url} aria-label={`Hear ${voice.name}`} />
                   )}
-                  <div className="fd-pick">
+                  <div className="receptionist-fd-pick">
                     {current ? (
-                      <span className="live">In use</span>
+                      <span className="receptionist-live">In use</span>
                     ) : (
                       <button
                         type="button"
@@ -397,7 +397,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
 
       <PhoneLinePanel business={business} canChange={canChange} />
 
-      <section className="fd-block" aria-labelledby="fd-plan-h">
+      <section className="receptionist-fd-block" aria-labelledby="fd-plan-h">
         <h2 id="fd-plan-h">Plan</h2>
         <p>
           {desk.plan.active ? (

@@ -145,8 +145,8 @@ describe('PhoneLinePanel', () => {
     expect(within(block).getByText(line('Calls to +64 9 887 0003 reach your receptionist.'))).toBeInTheDocument();
     // The list stays after a choice, with the new number marked as in use.
     const chosen = within(within(block).getByRole('list')).getAllByRole('listitem')[2];
-    expect(chosen).toHaveClass('current');
-    expect(within(chosen).getByText('In use')).toHaveClass('live');
+    expect(chosen).toHaveClass('receptionist-current');
+    expect(within(chosen).getByText('In use')).toHaveClass('receptionist-live');
 
     vi.mocked(api.quenDisconnectTwilio).mockResolvedValue(phone({ phone_number: '+6498870003' }));
     await user.click(within(block).getByRole('button', { name: 'Disconnect Twilio' }));
@@ -196,7 +196,7 @@ describe('PhoneLinePanel', () => {
     expect(within(block).getByText(/^Twilio account/)).toHaveTextContent(/^Twilio account AC99$/);
     await user.click(within(block).getByRole('button', { name: 'Change number' }));
     const list = await within(block).findByRole('list');
-    expect(within(list).getAllByRole('listitem')[0]).toHaveClass('current');
+    expect(within(list).getAllByRole('listitem')[0]).toHaveClass('receptionist-current');
     expect(within(list).getAllByRole('button', { name: 'Use this number' })).toHaveLength(1);
   });
 

@@ -75,7 +75,7 @@ function PhoneLine({ business, canChange }: PhoneLinePanelProps) {
   const locked = !canChange || running !== '';
   const shownError = error || loadError;
   return (
-    <section className="fd-block" aria-labelledby="fd-line-h">
+    <section className="receptionist-fd-block" aria-labelledby="fd-line-h">
       <h2 id="fd-line-h">Phone line</h2>
       {shownError && (
         <p className="error small" role="alert">
@@ -90,7 +90,7 @@ function PhoneLine({ business, canChange }: PhoneLinePanelProps) {
         <>
           <NumberLines record={record} note={note} />
           {record.twilio ? (
-            <div className="fd-twilio">
+            <div className="receptionist-fd-twilio">
               <p>
                 {'Twilio account '}
                 {record.twilio.name && <strong>{record.twilio.name}</strong>}{' '}
@@ -98,7 +98,7 @@ function PhoneLine({ business, canChange }: PhoneLinePanelProps) {
               </p>
               {record.twilio.last_error && <p className="error small">{record.twilio.last_error}</p>}
               {numbers === null ? (
-                <div className="actions">
+                <div className="receptionist-actions">
                   <button type="button" disabled={locked} onClick={() => void run('numbers', readNumbers)}>
                     {running === 'numbers'
                       ? 'Reading your numbers'
@@ -120,15 +120,15 @@ function PhoneLine({ business, canChange }: PhoneLinePanelProps) {
                   onChoose={choose}
                 />
               )}
-              <div className="actions">
+              <div className="receptionist-actions">
                 <button type="button" disabled={locked} onClick={disconnect}>
                   {running === 'disconnect' ? 'Disconnecting' : 'Disconnect Twilio'}
                 </button>
               </div>
             </div>
           ) : (
-            <form className="fd-form" autoComplete="off" onSubmit={connect}>
-              <ol className="fd-howto">
+            <form className="receptionist-fd-form" autoComplete="off" onSubmit={connect}>
+              <ol className="receptionist-fd-howto">
                 <li>
                   {'Sign in to your Twilio account at '}
                   <a href={TWILIO_CONSOLE_URL} target="_blank" rel="noreferrer">
@@ -166,7 +166,7 @@ function PhoneLine({ business, canChange }: PhoneLinePanelProps) {
                   onChange={(event) => setAuthToken(event.target.value)}
                 />
               </label>
-              <div className="actions">
+              <div className="receptionist-actions">
                 <button
                   type="submit"
                   className="primary"
@@ -233,17 +233,17 @@ interface NumberListProps {
 
 function NumberList({ numbers, inUse, choosing, locked, onChoose }: NumberListProps) {
   return (
-    <ul className="voice-list number-list">
+    <ul className="receptionist-voice-list receptionist-number-list">
       {numbers.map((number) => {
         const current = number.phone_number === inUse;
         return (
-          <li key={number.phone_number} className={current ? 'current' : undefined}>
+          <li key={number.phone_number} className={current ? 'receptionist-current' : undefined}>
             <div>
               <strong>{formatPhone(number.phone_number)}</strong> <span className="muted">{number.name}</span>
             </div>
-            <div className="fd-pick">
+            <div className="receptionist-fd-pick">
               {current ? (
-                <span className="live">In use</span>
+                <span className="receptionist-live">In use</span>
               ) : number.voice ? (
                 <button type="button" disabled={locked} onClick={() => onChoose(number.phone_number)}>
                   {choosing === number.phone_number ? 'Connecting' : 'Use this number'}
