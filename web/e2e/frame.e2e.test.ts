@@ -114,9 +114,9 @@ describe('a user who only reads', () => {
     await page.goto(`${consoleUrl}/#today`);
     const next = page.locator('.hero .title-actions button');
     await next.waitFor();
-    // The next step stays open to readers only when it just opens the review page.
+    // The next step stays open to readers only when it just opens a page to read.
     const { next_action } = (await apiAs(reader, '/v1/today')) as { next_action: { target: string } };
-    expect(await next.isDisabled()).toBe(next_action.target !== 'review');
+    expect(await next.isDisabled()).toBe(next_action.target !== 'review' && next_action.target !== 'approve');
     await page.goto(`${consoleUrl}/#calls`);
     for (const name of ['Check for new calls', /^Draft /]) {
       expect(await page.getByRole('button', { name }).isDisabled()).toBe(true);
