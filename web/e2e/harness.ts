@@ -12,35 +12,19 @@ const API_BINARY = process.env.ZAVO_API_BIN ?? join(REPO_ROOT, 'build/server/zav
 const CHROMIUM = '/usr/bin/chromium';
 
 /** Asks the kernel for a loopback port that is free right now. */
-export async function freePort(): Promise<number> {
-  const [port] = await freePorts(1);
-  return port;
-}
-
-/** Asks for `count` different free loopback ports, holding each until all are found. */
-export async function freePorts(count: number): Promise<number[]> {
-  const probes = Array.from({ length: count }, () => createServer());
+async function freePort(): Promise<number> {
+  const probe = createServer();
   try {
-    return await Promise.all(
-      probes.map(
-        (probe) =>
-          new Promise<number>((resolvePort, reject) => {
-            probe.once('error', reject);
-            probe.listen(0, '127.0.0.1', () => {
-              const address = probe.address();
-              resolvePort(typeof address === 'object' && address ? address.port : 0);
-            });
-          }),
-      ),
-    );
+    return await new Promise<number>((resolvePort, reject) => {
+      probe.once('error', reject);
+      probe.listen(0, '127.0.0.1', () => {
+        const address = probe.address();
+        resolvePort(typeof address === 'object' && address ? address.port : 0);
+      });
+    });
   } finally {
-    await Promise.all(probes.map((probe) => new Promise((closed) => probe.close(closed))));
+    await new Promise((closed) => probe.close(closed));
   }
-}
-
-/** The origin of a console served on this loopback port (see serveConsole). */
-export function consoleOrigin(port: number): string {
-  return `http://127.0.0.1:${port}`;
 }
 
 export interface ApiServer {
@@ -52,7 +36,7 @@ export interface ApiServer {
 
 /**
  * Starts the local API server on a free port with a fresh data folder and waits until it answers.
- * Only pages from `consoleOrigins` may call it from a browser; pick the console's port first.
+ * Only pages from `consoleOrigins` may call it from a browser; serve the console first to know its origin.
  */
 export async function startApiServer(extraArgs: string[] = [], consoleOrigins: string[] = []): Promise<ApiServer> {
   if (!existsSync(API_BINARY)) {
@@ -111,11 +95,10 @@ function stopProcess(child: ChildProcess): Promise<void> {
 }
 
 /**
- * Builds the console against the given API server into a temporary folder; with `page`, only that
- * HTML page of the web folder (a test page) and what it uses.
+ * Builds the console against the given API server into `outDir`; with `page`, only that HTML page of
+ * the web folder (a test page) and what it uses.
  */
-export async function buildConsole(apiUrl: string, page?: string): Promise<string> {
-  const outDir = mkdtempSync(join(tmpdir(), 'zavo-e2e-dist-'));
+async function buildConsole(apiUrl: string, outDir: string, page?: string): Promise<void> {
   const previous = process.env.API_BASE_URL;
   process.env.API_BASE_URL = apiUrl;
   try {
@@ -129,7 +112,6 @@ export async function buildConsole(apiUrl: string, page?: string): Promise<strin
     if (previous === undefined) delete process.env.API_BASE_URL;
     else process.env.API_BASE_URL = previous;
   }
-  return outDir;
 }
 
 export interface ConsoleSite {
@@ -137,17 +119,24 @@ export interface ConsoleSite {
   stop: () => Promise<void>;
 }
 
-/** Serves a console build on a loopback port, at consoleOrigin(port); a free one unless given. */
-export async function serveConsole(outDir: string, chosenPort?: number): Promise<ConsoleSite> {
-  const port = chosenPort ?? (await freePort());
+/**
+ * Serves a folder on a free loopback port. Files are read as they are asked for, so the folder may
+ * be built after the site is up.
+ */
+async function serveConsole(outDir: string): Promise<ConsoleSite> {
   const server: PreviewServer = await preview({
     root: WEB_ROOT,
     configFile: join(WEB_ROOT, 'vite.config.ts'),
     logLevel: 'warn',
     build: { outDir },
-    preview: { host: '127.0.0.1', port, strictPort: true, open: false },
+    preview: { host: '127.0.0.1', port: 0, strictPort: true, open: false },
   });
-  return { url: consoleOrigin(port), stop: () => server.close() };
+  const address = server.httpServer.address();
+  if (typeof address !== 'object' || !address) {
+    await server.close();
+    throw new Error('The console site is not listening on a port.');
+  }
+  return { url: `http://127.0.0.1:${address.port}`, stop: () => server.close() };
 }
 
 export interface Browser {
@@ -196,27 +185,28 @@ export interface OwnConsole {
   stop: () => Promise<void>;
 }
 
-/** A local API server and a console built for it, for tests that change the demo data as they go. */
-export async function ownConsole(extraArgs: string[] = []): Promise<OwnConsole> {
-  const consolePort = await freePort();
-  const api = await startApiServer(extraArgs, [consoleOrigin(consolePort)]);
-  let outDir: string | undefined;
+/**
+ * A local API server with fresh demo data and a console built for it, the only origin it answers
+ * browsers from; with `page`, only that HTML page of the web folder is built (see buildConsole).
+ */
+export async function ownConsole(extraArgs: string[] = [], page?: string): Promise<OwnConsole> {
+  // The site takes its port before the server is told the console's origin, so no test file running
+  // alongside can be given that port in between; the console is built once the server's address is known.
+  const outDir = mkdtempSync(join(tmpdir(), 'zavo-e2e-dist-'));
+  let site: ConsoleSite | undefined;
+  let api: ApiServer | undefined;
+  const stop = async () => {
+    await site?.stop();
+    await api?.stop();
+    rmSync(outDir, { recursive: true, force: true });
+  };
   try {
-    outDir = await buildConsole(api.url);
-    const site = await serveConsole(outDir, consolePort);
-    const built = outDir;
-    return {
-      api,
-      site,
-      stop: async () => {
-        await site.stop();
-        await api.stop();
-        rmSync(built, { recursive: true, force: true });
-      },
-    };
+    site = await serveConsole(outDir);
+    api = await startApiServer(extraArgs, [site.url]);
+    await buildConsole(api.url, outDir, page);
+    return { api, site, stop };
   } catch (error) {
-    await api.stop();
-    if (outDir) rmSync(outDir, { recursive: true, force: true });
+    await stop();
     throw error;
   }
 }

@@ -36,14 +36,6 @@ export async function signInAs(page: Page, consoleUrl: string, apiUrl: string, r
   return account;
 }
 
-/** A fresh browser at a desktop size, signed in as a demo account. */
-export async function signedInBrowser(consoleUrl: string, apiUrl: string, role: DemoRole): Promise<Browser> {
-  const browser = await launchBrowser();
-  await browser.page.setViewportSize({ width: 1280, height: 900 });
-  await signInAs(browser.page, consoleUrl, apiUrl, role);
-  return browser;
-}
-
 /** A fresh browser at 1366 by 900 px, signed in with the development button of the named demo person, at `hash`. */
 export async function browserAs(
   consoleUrl: string,
