@@ -1,6 +1,5 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
@@ -11,22 +10,6 @@ const REPO_ROOT = resolve(WEB_ROOT, '..');
 const API_BINARY = process.env.ZAVO_API_BIN ?? join(REPO_ROOT, 'build/server/zavo-api');
 const CHROMIUM = '/usr/bin/chromium';
 
-/** Asks the kernel for a loopback port that is free right now. */
-async function freePort(): Promise<number> {
-  const probe = createServer();
-  try {
-    return await new Promise<number>((resolvePort, reject) => {
-      probe.once('error', reject);
-      probe.listen(0, '127.0.0.1', () => {
-        const address = probe.address();
-        resolvePort(typeof address === 'object' && address ? address.port : 0);
-      });
-    });
-  } finally {
-    await new Promise((closed) => probe.close(closed));
-  }
-}
-
 export interface ApiServer {
   url: string;
   dataDir: string;
@@ -35,51 +18,59 @@ export interface ApiServer {
 }
 
 /**
- * Starts the local API server on a free port with a fresh data folder and waits until it answers.
- * Only pages from `consoleOrigins` may call it from a browser; serve the console first to know its origin.
+ * Starts the local API server with a fresh data folder on a port it takes itself, so that no test file
+ * running alongside can take that port first, and waits until it listens. Only pages from
+ * `consoleOrigins` may call it from a browser; serve the console first to know its origin.
  */
 export async function startApiServer(extraArgs: string[] = [], consoleOrigins: string[] = []): Promise<ApiServer> {
   if (!existsSync(API_BINARY)) {
     throw new Error(`The local API server is not built (${API_BINARY}); run make build first.`);
   }
-  const port = await freePort();
   const dataDir = mkdtempSync(join(tmpdir(), 'zavo-e2e-data-'));
   const origins = consoleOrigins.flatMap((origin) => ['--console-origin', origin]);
-  const child = spawn(API_BINARY, ['--port', String(port), '--data', dataDir, ...origins, ...extraArgs], {
+  const child = spawn(API_BINARY, ['--port', '0', '--data', dataDir, ...origins, ...extraArgs], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
   child.stdout?.on('data', (chunk: Buffer) => (output += chunk.toString()));
   child.stderr?.on('data', (chunk: Buffer) => (output += chunk.toString()));
-  const url = `http://127.0.0.1:${port}`;
   const stop = async () => {
     await stopProcess(child);
     rmSync(dataDir, { recursive: true, force: true });
   };
   try {
-    await waitUntilAnswering(`${url}/v1/auth/config`, child, () => output);
+    const url = await listeningAddress(child, () => output);
+    return { url, dataDir, log: () => output, stop };
   } catch (error) {
     await stop();
     throw error;
   }
-  return { url, dataDir, log: () => output, stop };
 }
 
-async function waitUntilAnswering(url: string, child: ChildProcess, log: () => string) {
-  const deadline = Date.now() + 20_000;
-  while (Date.now() < deadline) {
-    if (child.exitCode !== null) {
-      throw new Error(`The local API server stopped with status ${child.exitCode}:\n${log()}`);
-    }
-    try {
-      const response = await fetch(url);
-      if (response.ok) return;
-    } catch {
-      // Not listening yet.
-    }
-    await new Promise((wake) => setTimeout(wake, 100));
-  }
-  throw new Error(`The local API server did not answer ${url} within 20 s:\n${log()}`);
+/** The address the server names once it listens: it prints that line only then. */
+function listeningAddress(child: ChildProcess, log: () => string): Promise<string> {
+  return new Promise((resolveAddress, reject) => {
+    const named = () => /^zavo-api listening on (http:\/\/\S+)$/m.exec(log())?.[1];
+    const settle = (outcome: () => void) => {
+      clearTimeout(late);
+      child.stdout?.off('data', check);
+      child.off('close', exited);
+      outcome();
+    };
+    const check = () => {
+      const url = named();
+      if (url) settle(() => resolveAddress(url));
+    };
+    const exited = (status: number | null) =>
+      settle(() => reject(new Error(`The local API server stopped with status ${status}:\n${log()}`)));
+    const late = setTimeout(
+      () => settle(() => reject(new Error(`The local API server did not start listening within 20 s:\n${log()}`))),
+      20_000,
+    );
+    child.stdout?.on('data', check);
+    child.once('close', exited);
+    check();
+  });
 }
 
 function stopProcess(child: ChildProcess): Promise<void> {
