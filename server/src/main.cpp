@@ -82,12 +82,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto& server = *std::get<std::unique_ptr<ApiServer>>(created);
-  if (!server.bind(line.bind, line.port)) {
+  const auto port = server.bind(line.bind, line.port);
+  if (!port) {
     std::fprintf(stderr, "zavo-api: cannot listen on %s port %d (is it in use?).\n",
                  line.bind.c_str(), line.port);
     return 1;
   }
-  std::printf("zavo-api listening on http://%s:%d\n", line.bind.c_str(), line.port);
+  std::printf("zavo-api listening on http://%s:%d\n", line.bind.c_str(), *port);
   std::fflush(stdout);
   server.run();
   return 0;

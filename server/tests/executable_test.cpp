@@ -1,71 +1,85 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 
 #include "support/temp_folder.h"
 
 namespace zavo::testing {
 namespace {
 
-int free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-// The built zavo-api, started the way the end-to-end harness starts it.
+// The built zavo-api, started the way the end-to-end harness starts it: on a port it takes itself,
+// so that nothing running alongside can take the port between choosing and listening.
 class RunningExecutable {
  public:
-  RunningExecutable(int port, const std::filesystem::path& data) {
-    const std::string port_text = std::to_string(port);
+  explicit RunningExecutable(const std::filesystem::path& data) {
+    int out[2];
+    if (::pipe(out) != 0) {
+      return;
+    }
     pid_ = ::fork();
+    if (pid_ < 0) {
+      ::close(out[0]);
+      ::close(out[1]);
+      return;
+    }
     if (pid_ == 0) {
-      ::execl(ZAVO_API_EXE, ZAVO_API_EXE, "--port", port_text.c_str(), "--data", data.c_str(),
+      ::dup2(out[1], STDOUT_FILENO);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::execl(ZAVO_API_EXE, ZAVO_API_EXE, "--port", "0", "--data", data.c_str(),
               static_cast<char*>(nullptr));
       ::_exit(127);
     }
+    ::close(out[1]);
+    output_ = ::fdopen(out[0], "r");
   }
   ~RunningExecutable() {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (output_ != nullptr) {
+      std::fclose(output_);
+    }
+  }
+  RunningExecutable(const RunningExecutable&) = delete;
+  RunningExecutable& operator=(const RunningExecutable&) = delete;
+
+  // The first line the server prints; it says where the server listens.
+  std::string first_line() {
+    char line[256] = {};
+    if (output_ == nullptr || std::fgets(line, sizeof line, output_) == nullptr) {
+      return {};
+    }
+    return line;
   }
 
  private:
-  pid_t pid_;
+  pid_t pid_ = -1;
+  FILE* output_ = nullptr;
 };
 
-TEST(Executable, StartsWithPortAndDataAndAnswersSignInConfig) {
+TEST(Executable, StartsOnAFreePortItNamesWithDataAndAnswersSignInConfig) {
   TempFolder data;
-  const int port = free_port();
-  RunningExecutable server(port, data.path());
+  RunningExecutable server(data.path());
 
+  const std::string said = server.first_line();
+  const std::string prefix = "zavo-api listening on http://127.0.0.1:";
+  ASSERT_EQ(said.rfind(prefix, 0), 0u) << said;
+  const int port = std::stoi(said.substr(prefix.size()));
+  EXPECT_GT(port, 0) << said;
+
+  // The line is printed once the server listens, so it answers without waiting.
   httplib::Client client("127.0.0.1", port);
-  std::optional<httplib::Response> reply;
-  for (int attempt = 0; attempt < 100 && !reply; ++attempt) {
-    if (auto result = client.Get("/v1/auth/config")) {
-      reply = *result;
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  ASSERT_TRUE(reply) << "the server never answered";
+  const auto reply = client.Get("/v1/auth/config");
+  ASSERT_TRUE(reply) << "the server did not answer on the port it named";
   EXPECT_EQ(reply->status, 200);
   EXPECT_EQ(nlohmann::json::parse(reply->body)["development_sign_in"], true);
 
@@ -77,9 +91,8 @@ TEST(Executable, StartsWithPortAndDataAndAnswersSignInConfig) {
 
 TEST(Executable, RefusesDevelopmentSignInOnAnAddressOthersCanReach) {
   TempFolder data;
-  const std::string command = std::string(ZAVO_API_EXE) + " --bind 0.0.0.0 --port " +
-                              std::to_string(free_port()) + " --data '" + data.path().string() +
-                              "' 2>&1";
+  const std::string command = std::string(ZAVO_API_EXE) + " --bind 0.0.0.0 --port 0 --data '" +
+                              data.path().string() + "' 2>&1";
   FILE* output = ::popen(command.c_str(), "r");
   ASSERT_NE(output, nullptr);
   std::string said;

@@ -1,11 +1,12 @@
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
+import { beforeAll, describe, expect, test } from 'vitest';
 import { seriousViolations } from './axe';
-import { launchBrowser, type Browser } from './harness';
-import { demoAccount, signInAs, type DemoAccount } from './signInAs';
+import { ownConsoleForFile } from './ownConsoleForFile';
+import { demoAccount, type DemoAccount } from './signInAs';
 
-const consoleUrl = inject('consoleUrl');
-const apiUrl = inject('apiUrl');
+// The tests change the demo business's brand kit, so they have a server of their own.
+const own = ownConsoleForFile();
+const apiUrl = () => own.run.api.url;
 
 interface BrandKitReply {
   primary_colour: string;
@@ -18,7 +19,7 @@ interface BrandKitReply {
 }
 
 async function tokenFor(account: DemoAccount): Promise<string> {
-  const login = await fetch(`${apiUrl}/v1/dev/login`, {
+  const login = await fetch(`${apiUrl()}/v1/dev/login`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ user_id: account.user_id, organization_id: account.organization_id }),
@@ -76,43 +77,20 @@ async function pictureSize(page: Page, bytes: Buffer, type: string) {
 }
 
 describe('the brand kit in Chromium', () => {
-  let browser: Browser;
+  let page: Page;
   let admin: DemoAccount;
   let adminToken: string;
-  let before: BrandKitReply;
 
   const brand = async (): Promise<BrandKitReply> =>
-    (await (await fetch(`${apiUrl}/v1/brand`, { headers: asAccount(admin, adminToken) })).json()) as BrandKitReply;
+    (await (await fetch(`${apiUrl()}/v1/brand`, { headers: asAccount(admin, adminToken) })).json()) as BrandKitReply;
 
   beforeAll(async () => {
-    admin = await demoAccount(apiUrl, 'admin');
+    admin = await demoAccount(apiUrl(), 'admin');
     adminToken = await tokenFor(admin);
-    before = await brand();
-    browser = await launchBrowser();
-    await browser.page.setViewportSize({ width: 1366, height: 900 });
-    await signInAs(browser.page, consoleUrl, apiUrl, 'admin', '#settings');
-  });
-
-  afterAll(async () => {
-    // The server is shared by the whole run: put the demo kit back as it was.
-    if (adminToken) {
-      await fetch(`${apiUrl}/v1/brand`, {
-        method: 'PUT',
-        headers: asAccount(admin, adminToken, { 'Content-Type': 'application/json' }),
-        body: JSON.stringify({
-          primary_colour: before.primary_colour,
-          accent_colour: before.accent_colour,
-          heading_font: before.heading_font,
-          body_font: before.body_font,
-          tone: before.tone,
-        }),
-      });
-    }
-    await browser?.close();
+    page = await own.openAsRole('admin', '#settings');
   });
 
   test('an admin changes colours, fonts and tone, and the server keeps them', async () => {
-    const { page } = browser;
     await page.getByLabel('Main colour', { exact: true }).fill('#0B3D91');
     await page.getByLabel('Accent colour', { exact: true }).fill('#FFB000');
     await page.getByLabel('Heading font').selectOption('Playfair Display');
@@ -131,7 +109,6 @@ describe('the brand kit in Chromium', () => {
   });
 
   test('a logo and a large photo are uploaded (the photo shrunk first) and removed again', async () => {
-    const { page } = browser;
     const logo = await drawnPicture(page, 240, 120, 'image/png', 1, false);
     await page.locator('.file-button', { hasText: /logo$/ }).locator('input').setInputFiles({
       name: 'our-logo.png',
@@ -156,7 +133,7 @@ describe('the brand kit in Chromium', () => {
     await page.getByRole('img', { name: 'Shop front at dusk' }).waitFor();
 
     const stored = Buffer.from(
-      await (await fetch(`${apiUrl}/v1/brand/photos/${added.id}`, { headers: asAccount(admin, adminToken) })).arrayBuffer(),
+      await (await fetch(`${apiUrl()}/v1/brand/photos/${added.id}`, { headers: asAccount(admin, adminToken) })).arrayBuffer(),
     );
     expect(stored.length).toBeLessThan(photo.length);
     expect(await pictureSize(page, stored, 'image/jpeg')).toEqual({ width: 2048, height: 1365 });
@@ -170,12 +147,11 @@ describe('the brand kit in Chromium', () => {
   });
 
   test('with 16 photos the heading says so and the add button is gone', async () => {
-    const { page } = browser;
     const picture = await drawnPicture(page, 64, 64, 'image/png', 1, false);
     const added: string[] = [];
     try {
       while ((await brand()).photos.length < 16) {
-        const reply = await fetch(`${apiUrl}/v1/brand/photos`, {
+        const reply = await fetch(`${apiUrl()}/v1/brand/photos`, {
           method: 'POST',
           headers: asAccount(admin, adminToken, { 'Content-Type': 'image/png', 'X-Photo-Label': `Filler ${added.length}` }),
           body: picture,
@@ -191,21 +167,16 @@ describe('the brand kit in Chromium', () => {
       expect(await page.getByText('Add a photo').count()).toBe(0);
     } finally {
       for (const id of added) {
-        await fetch(`${apiUrl}/v1/brand/photos/${id}`, { method: 'DELETE', headers: asAccount(admin, adminToken) });
+        await fetch(`${apiUrl()}/v1/brand/photos/${id}`, { method: 'DELETE', headers: asAccount(admin, adminToken) });
       }
     }
   });
 
   test('someone who only reads sees the kit but cannot change it', async () => {
-    const reader = await launchBrowser();
-    try {
-      await signInAs(reader.page, consoleUrl, apiUrl, 'reader', '#settings');
-      await reader.page.getByText('An admin changes the brand kit.').waitFor();
-      expect(await reader.page.getByLabel('Main colour', { exact: true }).isDisabled()).toBe(true);
-      expect(await reader.page.getByRole('button', { name: 'Save brand kit' }).count()).toBe(0);
-      expect(await reader.page.locator('.brand-kit input[type=file]').count()).toBe(0);
-    } finally {
-      await reader.close();
-    }
+    const reader = await own.openAsRole('reader', '#settings');
+    await reader.getByText('An admin changes the brand kit.').waitFor();
+    expect(await reader.getByLabel('Main colour', { exact: true }).isDisabled()).toBe(true);
+    expect(await reader.getByRole('button', { name: 'Save brand kit' }).count()).toBe(0);
+    expect(await reader.locator('.brand-kit input[type=file]').count()).toBe(0);
   });
 });

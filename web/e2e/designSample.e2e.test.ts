@@ -1,11 +1,8 @@
-import { rmSync } from 'node:fs';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { DesignDocument, OfficeDraft, PostCardRecord } from '../src/api';
-import { buildConsole, launchBrowser, serveConsole, type Browser, type ConsoleSite } from './harness';
+import { launchBrowser, ownConsole, type Browser, type OwnConsole } from './harness';
 import { demoAccount } from './signInAs';
-
-const apiUrl = inject('apiUrl');
 
 const GROUND = '#14532D';
 const LOGO_RED = '#E0301E';
@@ -76,13 +73,16 @@ async function coloursAt(page: Page, png: Buffer, points: [number, number][]): P
 }
 
 describe('post cards and design pages in Chromium', () => {
-  let outDir: string;
-  let site: ConsoleSite;
+  // The sample sets the demo business's logo, so it has a server of its own.
+  let run: OwnConsole;
+  let apiUrl: string;
   let browser: Browser;
   let card: PostCardRecord;
   const requests: string[] = [];
 
   beforeAll(async () => {
+    run = await ownConsole([], 'e2e/designSample/index.html');
+    apiUrl = run.api.url;
     const admin = await demoAccount(apiUrl, 'admin');
     const login = await fetch(`${apiUrl}/v1/dev/login`, {
       method: 'POST',
@@ -104,8 +104,6 @@ describe('post cards and design pages in Chromium', () => {
     if (!post?.card) throw new Error('The demo business has no post draft with a card and a photo.');
     card = post.card;
 
-    outDir = await buildConsole(apiUrl, 'e2e/designSample/index.html');
-    site = await serveConsole(outDir, inject('spareConsolePort'));
     browser = await launchBrowser({ colorScheme: 'light' });
     await browser.page.setViewportSize({ width: 1366, height: 900 });
     browser.page.on('request', (request) => requests.push(request.url()));
@@ -113,14 +111,13 @@ describe('post cards and design pages in Chromium', () => {
       (sample) => Object.assign(window, { designSample: sample }),
       { token, organizationId: admin.organization_id, card, doc: twoPages },
     );
-    await browser.page.goto(`${site.url}/e2e/designSample/index.html`);
+    await browser.page.goto(`${run.site.url}/e2e/designSample/index.html`);
     await browser.page.evaluate(() => document.fonts.ready);
   }, 180_000);
 
   afterAll(async () => {
     await browser?.close();
-    await site?.stop();
-    if (outDir) rmSync(outDir, { recursive: true, force: true });
+    await run?.stop();
   });
 
   test('a design page shows its ground, its logo and its heading wrapped in the real font', async () => {
@@ -176,7 +173,7 @@ describe('post cards and design pages in Chromium', () => {
     const fontRequests = requests.filter((url) => /\/css2\?|\.woff2(\?|$)/.test(url));
     expect(fontRequests.some((url) => url.startsWith(`${apiUrl}/css2?family=Fraunces:wght@400;600;700;800`))).toBe(true);
     expect(fontRequests.some((url) => url.startsWith(apiUrl) && url.includes('fraunces') && url.endsWith('.woff2'))).toBe(true);
-    const elsewhere = fontRequests.filter((url) => !url.startsWith(apiUrl) && !url.startsWith(site.url));
+    const elsewhere = fontRequests.filter((url) => !url.startsWith(apiUrl) && !url.startsWith(run.site.url));
     expect(elsewhere).toEqual([]);
   });
 

@@ -1,24 +1,22 @@
-import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
-import { launchBrowser, type Browser } from './harness';
-import { apiAs, signedInBrowser, signInAs, type DemoAccount } from './signInAs';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, test } from 'vitest';
+import { ownConsoleForFile } from './ownConsoleForFile';
+import { apiAs, demoAccount, signInAs, type DemoAccount } from './signInAs';
 
-const consoleUrl = inject('consoleUrl');
-const apiUrl = inject('apiUrl');
+// A check for new calls changes the demo business, and the reader's page is compared with what the
+// server says, so the file has a server of its own.
+const own = ownConsoleForFile();
+const consoleUrl = () => own.run.site.url;
 
 describe('the console frame in Chromium', () => {
-  let browser: Browser;
+  let page: Page;
 
   beforeAll(async () => {
-    browser = await signedInBrowser(consoleUrl, apiUrl, 'admin');
-  });
-
-  afterAll(async () => {
-    await browser?.close();
+    page = await own.openAsRole('admin', '#today');
   });
 
   test('"g" then "c" opens Calls, and back and forward move between pages', async () => {
-    const { page } = browser;
-    await page.goto(`${consoleUrl}/#today`);
+    await page.goto(`${consoleUrl()}/#today`);
     await page.locator('.hero-sentence').waitFor();
     await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
     await page.keyboard.press('g');
@@ -33,8 +31,7 @@ describe('the console frame in Chromium', () => {
   });
 
   test('"?" typed in a text field does nothing; elsewhere it opens the shortcuts', async () => {
-    const { page } = browser;
-    await page.goto(`${consoleUrl}/#today`);
+    await page.goto(`${consoleUrl()}/#today`);
     const field = page.getByRole('textbox', { name: 'Ask ZAVO a question' });
     await field.click();
     await page.keyboard.type('?');
@@ -48,12 +45,12 @@ describe('the console frame in Chromium', () => {
   });
 
   test('a change made in a second page of the same browser reloads the first within about a second', async () => {
-    const { page, context } = browser;
-    await page.goto(`${consoleUrl}/#today`);
+    const context = page.context();
+    await page.goto(`${consoleUrl()}/#today`);
     await page.locator('.hero-sentence').waitFor();
     const second = await context.newPage();
     try {
-      await signInAs(second, consoleUrl, apiUrl, 'admin', '#calls');
+      await signInAs(second, consoleUrl(), own.run.api.url, 'admin', '#calls');
       const checkButton = second.getByRole('button', { name: 'Check for new calls' });
       await checkButton.waitFor();
       const reloaded = page.waitForRequest((request) => request.url().endsWith('/v1/today'), { timeout: 1500 });
@@ -65,8 +62,8 @@ describe('the console frame in Chromium', () => {
   });
 
   test('going offline shows the offline bar, coming back hides it', async () => {
-    const { page, context } = browser;
-    await page.goto(`${consoleUrl}/#today`);
+    const context = page.context();
+    await page.goto(`${consoleUrl()}/#today`);
     await page.locator('.hero-sentence').waitFor();
     const bar = page.getByText("You're offline. What you see may be out of date, and nothing can be saved until you're back online.");
     await context.setOffline(true);
@@ -79,8 +76,7 @@ describe('the console frame in Chromium', () => {
   });
 
   test('the layout switches to the tab bar at 860 px and back at 861 px', async () => {
-    const { page } = browser;
-    await page.goto(`${consoleUrl}/#today`);
+    await page.goto(`${consoleUrl()}/#today`);
     await page.locator('.hero-sentence').waitFor();
     const tabBar = page.getByRole('navigation', { name: 'Main places' });
     const sidebar = page.getByRole('navigation', { name: 'Navigation' });
@@ -91,45 +87,38 @@ describe('the console frame in Chromium', () => {
     await page.setViewportSize({ width: 861, height: 900 });
     await expect.poll(() => sidebar.isVisible()).toBe(true);
     expect(await tabBar.isVisible()).toBe(false);
-    await page.setViewportSize({ width: 1280, height: 900 });
+    await page.setViewportSize({ width: 1366, height: 900 });
   });
 });
 
 describe('a user who only reads', () => {
-  let browser: Browser;
+  let page: Page;
   let reader: DemoAccount;
 
   beforeAll(async () => {
-    browser = await launchBrowser();
-    await browser.page.setViewportSize({ width: 1280, height: 900 });
-    reader = await signInAs(browser.page, consoleUrl, apiUrl, 'reader');
-  });
-
-  afterAll(async () => {
-    await browser?.close();
+    reader = await demoAccount(own.run.api.url, 'reader');
+    page = await own.openAsRole('reader', '#today');
   });
 
   test('sees no enabled action button on Today or Calls', async () => {
-    const { page } = browser;
-    await page.goto(`${consoleUrl}/#today`);
+    await page.goto(`${consoleUrl()}/#today`);
     const next = page.locator('.hero .title-actions button');
     await next.waitFor();
     // The next step stays open to readers only when it just opens a page to read.
     const { next_action } = (await apiAs(reader, '/v1/today')) as { next_action: { target: string } };
     expect(await next.isDisabled()).toBe(next_action.target !== 'review' && next_action.target !== 'approve');
-    await page.goto(`${consoleUrl}/#calls`);
+    await page.goto(`${consoleUrl()}/#calls`);
     for (const name of ['Check for new calls', /^Draft /]) {
       expect(await page.getByRole('button', { name }).isDisabled()).toBe(true);
     }
   });
 
   test('has no "Security tests" tab and is told the page is for admins', async () => {
-    const { page } = browser;
-    await page.goto(`${consoleUrl}/#settings`);
+    await page.goto(`${consoleUrl()}/#settings`);
     const pages = page.getByRole('navigation', { name: 'Settings pages' });
     await pages.waitFor();
     expect(await pages.getByRole('link', { name: 'Security tests' }).count()).toBe(0);
-    await page.goto(`${consoleUrl}/#redteam`);
+    await page.goto(`${consoleUrl()}/#redteam`);
     await page.getByText("Security tests are for admins. Ask your business's admin if you need them.").waitFor();
   });
 });

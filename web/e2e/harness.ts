@@ -1,6 +1,5 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
@@ -11,38 +10,6 @@ const REPO_ROOT = resolve(WEB_ROOT, '..');
 const API_BINARY = process.env.ZAVO_API_BIN ?? join(REPO_ROOT, 'build/server/zavo-api');
 const CHROMIUM = '/usr/bin/chromium';
 
-/** Asks the kernel for a loopback port that is free right now. */
-export async function freePort(): Promise<number> {
-  const [port] = await freePorts(1);
-  return port;
-}
-
-/** Asks for `count` different free loopback ports, holding each until all are found. */
-export async function freePorts(count: number): Promise<number[]> {
-  const probes = Array.from({ length: count }, () => createServer());
-  try {
-    return await Promise.all(
-      probes.map(
-        (probe) =>
-          new Promise<number>((resolvePort, reject) => {
-            probe.once('error', reject);
-            probe.listen(0, '127.0.0.1', () => {
-              const address = probe.address();
-              resolvePort(typeof address === 'object' && address ? address.port : 0);
-            });
-          }),
-      ),
-    );
-  } finally {
-    await Promise.all(probes.map((probe) => new Promise((closed) => probe.close(closed))));
-  }
-}
-
-/** The origin of a console served on this loopback port (see serveConsole). */
-export function consoleOrigin(port: number): string {
-  return `http://127.0.0.1:${port}`;
-}
-
 export interface ApiServer {
   url: string;
   dataDir: string;
@@ -51,51 +18,59 @@ export interface ApiServer {
 }
 
 /**
- * Starts the local API server on a free port with a fresh data folder and waits until it answers.
- * Only pages from `consoleOrigins` may call it from a browser; pick the console's port first.
+ * Starts the local API server with a fresh data folder on a port it takes itself, so that no test file
+ * running alongside can take that port first, and waits until it listens. Only pages from
+ * `consoleOrigins` may call it from a browser; serve the console first to know its origin.
  */
 export async function startApiServer(extraArgs: string[] = [], consoleOrigins: string[] = []): Promise<ApiServer> {
   if (!existsSync(API_BINARY)) {
     throw new Error(`The local API server is not built (${API_BINARY}); run make build first.`);
   }
-  const port = await freePort();
   const dataDir = mkdtempSync(join(tmpdir(), 'zavo-e2e-data-'));
   const origins = consoleOrigins.flatMap((origin) => ['--console-origin', origin]);
-  const child = spawn(API_BINARY, ['--port', String(port), '--data', dataDir, ...origins, ...extraArgs], {
+  const child = spawn(API_BINARY, ['--port', '0', '--data', dataDir, ...origins, ...extraArgs], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
   child.stdout?.on('data', (chunk: Buffer) => (output += chunk.toString()));
   child.stderr?.on('data', (chunk: Buffer) => (output += chunk.toString()));
-  const url = `http://127.0.0.1:${port}`;
   const stop = async () => {
     await stopProcess(child);
     rmSync(dataDir, { recursive: true, force: true });
   };
   try {
-    await waitUntilAnswering(`${url}/v1/auth/config`, child, () => output);
+    const url = await listeningAddress(child, () => output);
+    return { url, dataDir, log: () => output, stop };
   } catch (error) {
     await stop();
     throw error;
   }
-  return { url, dataDir, log: () => output, stop };
 }
 
-async function waitUntilAnswering(url: string, child: ChildProcess, log: () => string) {
-  const deadline = Date.now() + 20_000;
-  while (Date.now() < deadline) {
-    if (child.exitCode !== null) {
-      throw new Error(`The local API server stopped with status ${child.exitCode}:\n${log()}`);
-    }
-    try {
-      const response = await fetch(url);
-      if (response.ok) return;
-    } catch {
-      // Not listening yet.
-    }
-    await new Promise((wake) => setTimeout(wake, 100));
-  }
-  throw new Error(`The local API server did not answer ${url} within 20 s:\n${log()}`);
+/** The address the server names once it listens: it prints that line only then. */
+function listeningAddress(child: ChildProcess, log: () => string): Promise<string> {
+  return new Promise((resolveAddress, reject) => {
+    const named = () => /^zavo-api listening on (http:\/\/\S+)$/m.exec(log())?.[1];
+    const settle = (outcome: () => void) => {
+      clearTimeout(late);
+      child.stdout?.off('data', check);
+      child.off('close', exited);
+      outcome();
+    };
+    const check = () => {
+      const url = named();
+      if (url) settle(() => resolveAddress(url));
+    };
+    const exited = (status: number | null) =>
+      settle(() => reject(new Error(`The local API server stopped with status ${status}:\n${log()}`)));
+    const late = setTimeout(
+      () => settle(() => reject(new Error(`The local API server did not start listening within 20 s:\n${log()}`))),
+      20_000,
+    );
+    child.stdout?.on('data', check);
+    child.once('close', exited);
+    check();
+  });
 }
 
 function stopProcess(child: ChildProcess): Promise<void> {
@@ -111,11 +86,10 @@ function stopProcess(child: ChildProcess): Promise<void> {
 }
 
 /**
- * Builds the console against the given API server into a temporary folder; with `page`, only that
- * HTML page of the web folder (a test page) and what it uses.
+ * Builds the console against the given API server into `outDir`; with `page`, only that HTML page of
+ * the web folder (a test page) and what it uses.
  */
-export async function buildConsole(apiUrl: string, page?: string): Promise<string> {
-  const outDir = mkdtempSync(join(tmpdir(), 'zavo-e2e-dist-'));
+async function buildConsole(apiUrl: string, outDir: string, page?: string): Promise<void> {
   const previous = process.env.API_BASE_URL;
   process.env.API_BASE_URL = apiUrl;
   try {
@@ -129,7 +103,6 @@ export async function buildConsole(apiUrl: string, page?: string): Promise<strin
     if (previous === undefined) delete process.env.API_BASE_URL;
     else process.env.API_BASE_URL = previous;
   }
-  return outDir;
 }
 
 export interface ConsoleSite {
@@ -137,17 +110,24 @@ export interface ConsoleSite {
   stop: () => Promise<void>;
 }
 
-/** Serves a console build on a loopback port, at consoleOrigin(port); a free one unless given. */
-export async function serveConsole(outDir: string, chosenPort?: number): Promise<ConsoleSite> {
-  const port = chosenPort ?? (await freePort());
+/**
+ * Serves a folder on a free loopback port. Files are read as they are asked for, so the folder may
+ * be built after the site is up.
+ */
+async function serveConsole(outDir: string): Promise<ConsoleSite> {
   const server: PreviewServer = await preview({
     root: WEB_ROOT,
     configFile: join(WEB_ROOT, 'vite.config.ts'),
     logLevel: 'warn',
     build: { outDir },
-    preview: { host: '127.0.0.1', port, strictPort: true, open: false },
+    preview: { host: '127.0.0.1', port: 0, strictPort: true, open: false },
   });
-  return { url: consoleOrigin(port), stop: () => server.close() };
+  const address = server.httpServer.address();
+  if (typeof address !== 'object' || !address) {
+    await server.close();
+    throw new Error('The console site is not listening on a port.');
+  }
+  return { url: `http://127.0.0.1:${address.port}`, stop: () => server.close() };
 }
 
 export interface Browser {
@@ -196,27 +176,28 @@ export interface OwnConsole {
   stop: () => Promise<void>;
 }
 
-/** A local API server and a console built for it, for tests that change the demo data as they go. */
-export async function ownConsole(extraArgs: string[] = []): Promise<OwnConsole> {
-  const consolePort = await freePort();
-  const api = await startApiServer(extraArgs, [consoleOrigin(consolePort)]);
-  let outDir: string | undefined;
+/**
+ * A local API server with fresh demo data and a console built for it, the only origin it answers
+ * browsers from; with `page`, only that HTML page of the web folder is built (see buildConsole).
+ */
+export async function ownConsole(extraArgs: string[] = [], page?: string): Promise<OwnConsole> {
+  // The site takes its port before the server is told the console's origin, so no test file running
+  // alongside can be given that port in between; the console is built once the server's address is known.
+  const outDir = mkdtempSync(join(tmpdir(), 'zavo-e2e-dist-'));
+  let site: ConsoleSite | undefined;
+  let api: ApiServer | undefined;
+  const stop = async () => {
+    await site?.stop();
+    await api?.stop();
+    rmSync(outDir, { recursive: true, force: true });
+  };
   try {
-    outDir = await buildConsole(api.url);
-    const site = await serveConsole(outDir, consolePort);
-    const built = outDir;
-    return {
-      api,
-      site,
-      stop: async () => {
-        await site.stop();
-        await api.stop();
-        rmSync(built, { recursive: true, force: true });
-      },
-    };
+    site = await serveConsole(outDir);
+    api = await startApiServer(extraArgs, [site.url]);
+    await buildConsole(api.url, outDir, page);
+    return { api, site, stop };
   } catch (error) {
-    await api.stop();
-    if (outDir) rmSync(outDir, { recursive: true, force: true });
+    await stop();
     throw error;
   }
 }

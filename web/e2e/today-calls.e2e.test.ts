@@ -1,24 +1,19 @@
-import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, test } from 'vitest';
 import { seriousViolations } from './axe';
-import type { Browser } from './harness';
-import { signedInBrowser } from './signInAs';
+import { ownConsoleForFile } from './ownConsoleForFile';
 
-const consoleUrl = inject('consoleUrl');
-const apiUrl = inject('apiUrl');
+// Importing calls and asking for drafts change the demo business, so the file has a server of its own.
+const own = ownConsoleForFile();
 
 describe('Today and Calls in Chromium', () => {
-  let browser: Browser;
+  let page: Page;
 
   beforeAll(async () => {
-    browser = await signedInBrowser(consoleUrl, apiUrl, 'admin');
-  });
-
-  afterAll(async () => {
-    await browser?.close();
+    page = await own.openAsRole('admin', '#today');
   });
 
   test('Today shows the day sentence and the strip of the day’s calls', async () => {
-    const { page } = browser;
     const sentence = page.locator('.hero-sentence');
     await sentence.waitFor();
     expect(await sentence.textContent()).toMatch(/^(Ready for your first call\.|\d+ calls?\. (\d+ waiting for you\.|\d+ need a follow-up\.|All handled\.))$/);
@@ -34,8 +29,7 @@ describe('Today and Calls in Chromium', () => {
   });
 
   test('Import and Draft follow-ups show their result lines', async () => {
-    const { page } = browser;
-    await page.goto(`${consoleUrl}/#calls`);
+    await page.goto(`${own.run.site.url}/#calls`);
     await page.getByRole('button', { name: 'Check for new calls' }).click();
     const imported = page.locator('.result-line');
     await imported.waitFor();
@@ -53,9 +47,8 @@ describe('Today and Calls in Chromium', () => {
     ['Calls', '#calls', '.calls-table, .calls .empty'],
   ])('an accessibility scan of %s finds no serious violations', async (_name, hash, ready) => {
     for (const colorScheme of ['dark', 'light'] as const) {
-      const { page } = browser;
       await page.emulateMedia({ colorScheme });
-      await page.goto(`${consoleUrl}/${hash}`);
+      await page.goto(`${own.run.site.url}/${hash}`);
       await page.locator(ready).first().waitFor();
       expect(await seriousViolations(page)).toEqual([]);
     }

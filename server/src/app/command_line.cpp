@@ -146,8 +146,8 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
     if (name == "--port") {
       int port = -1;
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
-      if (error != std::errc() || end != value.data() + value.size() || port < 1 || port > 65535) {
-        return CommandLineProblem{"The port must be a number from 1 to 65535."};
+      if (error != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) {
+        return CommandLineProblem{"The port must be a number from 0 to 65535."};
       }
       line.port = port;
     } else if (name == "--auth-url") {
@@ -229,7 +229,8 @@ std::string usage_text() {
   return "Usage: zavo-api [options]\n"
          "The local ZAVO ONE API server, answering the console with demo data.\n"
          "\n"
-         "  --port N       port to listen on (default 8000)\n"
+         "  --port N       port to listen on (default 8000); 0 takes a free one, named in\n"
+         "                 the line that says where the server listens\n"
          "  --bind HOST    address to listen on (default 127.0.0.1); any other than loopback\n"
          "                 needs --no-dev-sign-in\n"
          "  --data DIR     data folder for the database and the token key (default ./.data)\n"
