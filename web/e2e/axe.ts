@@ -12,13 +12,14 @@ interface AxeViolation {
 
 /** Runs axe-core in the page and keeps the violations that would stop or seriously hinder someone. */
 export async function seriousViolations(page: Page): Promise<string[]> {
-  // Colours judged halfway through a transition (a theme switch, a hover) are not the page's own:
-  // let running transitions settle first. Endless animations never finish, so only transitions.
+  // Colours judged halfway through a transition or an entrance (a theme switch, a hover, a page
+  // fading in) are not the page's own: let those settle first. Endless animations never finish,
+  // so only the ones that end are waited for.
   await page.evaluate(() =>
     Promise.all(
       document
         .getAnimations()
-        .filter((animation) => animation instanceof CSSTransition)
+        .filter((animation) => animation.effect?.getComputedTiming().iterations !== Infinity)
         .map((animation) => animation.finished.catch(() => undefined)),
     ),
   );

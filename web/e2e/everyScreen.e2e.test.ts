@@ -1,10 +1,32 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
+import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
 import { PAGES } from '../src/frame/pages';
 import { seriousViolations } from './axe';
 import { launchBrowser, type Browser } from './harness';
 import { signInAs } from './signInAs';
+
+/** Resolves once two looks at the page, a moment apart, find the same text and the same controls on. */
+async function settled(page: Page): Promise<void> {
+  const look = () =>
+    page.evaluate(() => {
+      const controls = [...document.querySelectorAll('button, input, select, textarea')];
+      return `${document.body.innerText}|${controls.map((control) => (control as HTMLButtonElement).disabled).join()}`;
+    });
+  let before = await look();
+  await expect
+    .poll(
+      async () => {
+        const now = await look();
+        const same = now === before;
+        before = now;
+        return same;
+      },
+      { timeout: 15_000, interval: 250 },
+    )
+    .toBe(true);
+}
 
 const consoleUrl = inject('consoleUrl');
 const apiUrl = inject('apiUrl');
@@ -36,8 +58,10 @@ describe.each(['dark', 'light'] as const)('every page in the %s theme', (colorSc
     for (const { id } of PAGES) {
       await page.goto(`${consoleUrl}/#${id}`);
       await page.locator('.app').waitFor();
-      // A page has settled once nothing on it says it is still loading.
+      // A page has settled once nothing on it says it is still loading and its text and controls
+      // stop changing: a button that turns on as its data arrives fades into its colours.
       await expect.poll(() => page.getByText(/^Loading/).count(), { timeout: 15_000 }).toBe(0);
+      await settled(page);
       for (const finding of await seriousViolations(page)) findings.push(`#${id}: ${finding}`);
       if (SHOTS) {
         mkdirSync(SHOTS, { recursive: true });
