@@ -36,7 +36,7 @@ try {
   const admin = accounts.find((account) => account.role === 'admin');
   await page.goto(`${consoleUrl}/#approve`);
   await page.getByRole('button', { name: new RegExp(`^${admin.display_name}`) }).first().click();
-  const card = page.locator('article.approval-card');
+  const card = page.locator('article.approvals-card');
   await card.waitFor();
   await page.waitForTimeout(1000);
 

@@ -34,13 +34,15 @@ TEST(SettingsRoad, NotificationsPanelOnlySendsThePersonToTheirPhone) {
 
   // The server offers push here, so the panel shows once its state has loaded.
   ASSERT_TRUE(spin_until(
-      [] { return g_page->value("document.querySelector('.notify-panel') !== null") == "true"; },
+      [] {
+        return g_page->value("document.querySelector('.settings-notify-panel') !== null") == "true";
+      },
       20000))
       << "the notifications panel did not show";
-  EXPECT_EQ(g_page->value("document.querySelector('.notify-panel').textContent.trim()"),
+  EXPECT_EQ(g_page->value("document.querySelector('.settings-notify-panel').textContent.trim()"),
             kToYourPhone);
-  EXPECT_EQ(g_page->value("document.querySelectorAll('.notify-panel button, .notify-panel "
-                          "input').length"),
+  EXPECT_EQ(g_page->value("document.querySelectorAll('.settings-notify-panel button, "
+                          ".settings-notify-panel input').length"),
             "0");
   EXPECT_EQ(g_page->value("'serviceWorker' in navigator && navigator.serviceWorker.controller "
                           "!== null"),
