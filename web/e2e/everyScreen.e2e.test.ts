@@ -60,6 +60,7 @@ describe.each(['dark', 'light'] as const)('every page in the %s theme', (colorSc
       await page.locator('.app').waitFor();
       // A page has settled once nothing on it says it is still loading and its text and controls
       // stop changing: a button that turns on as its data arrives fades into its colours.
+      await expect.poll(() => page.getByRole('progressbar', { name: 'Opening' }).count(), { timeout: 15_000 }).toBe(0);
       await expect.poll(() => page.getByText(/^Loading/).count(), { timeout: 15_000 }).toBe(0);
       await settled(page);
       for (const finding of await seriousViolations(page)) findings.push(`#${id}: ${finding}`);
