@@ -71,6 +71,9 @@ TEST_F(Access, ARefusedRequestOfAMemberIsKeptInTheLogWithWhoAsked) {
        "ZAVO ONE refused a request by Jordan Lee. Only an approver or admin can decide."},
       {approver(), "/v1/admin/resume",
        "ZAVO ONE refused a request by Sam Patel. Only an admin can do that."},
+      // Checked in the reading step of a call that waits on the payment service in between.
+      {approver(), "/v1/billing/checkout",
+       "ZAVO ONE refused a request by Sam Patel. Only an admin can do that."},
   };
   for (const auto& c : cases) {
     const auto refused = server().post(c.path, {}, c.token);

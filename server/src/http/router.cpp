@@ -368,12 +368,22 @@ std::optional<Reply> identify_caller(Call& call, auth::Access access) {
                                       call.app.settings.development_sign_in};
   auto caller = auth::identify(call.db(), context, headers, access, store::now());
   if (auto* refusal = std::get_if<auth::Refusal>(&caller)) {
-    // A member's request their role doesn't allow is kept in the log when the call may write;
-    // a reading call changes nothing, so there is nothing to refuse but the reading itself.
-    if (refusal->member && call.app.log_refusal && !call.db().read_only()) {
+    // A member's request their role doesn't allow is kept in the log, unless it only reads: a
+    // reading call changes nothing, so there is nothing to refuse but the reading itself.
+    if (refusal->member && call.app.log_refusal && !is_reading(call.request.method)) {
       call.caller = *refusal->member;
-      call.app.log_refusal(call, refusal->message);
-      return Reply::refused(refusal->status, refusal->message);
+      if (!call.db().read_only()) {
+        call.app.log_refusal(call, refusal->message);
+        return Reply::refused(refusal->status, refusal->message);
+      }
+      // A staged call's reading step holds no writer: the refusal is kept in a write of its own.
+      auto writer = call.app.store.writer();
+      const auto generation = call.app.store.generation();
+      store::Transaction transaction(*writer);
+      Call kept{call.request, call.app,  *writer,         generation,
+                call.caller,  call.body, call.request_id, call.matches};
+      call.app.log_refusal(kept, refusal->message);
+      transaction.commit();
     }
     return Reply::fail(refusal->status, refusal->message);
   }
