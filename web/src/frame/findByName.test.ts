@@ -31,6 +31,8 @@ describe('findByName', () => {
     ['mere t', ['Follow-up to Mere Tane']],
     ['tane mere', ['Follow-up to Mere Tane']],
     ['zz', []],
+    // The group's own name is no one's name.
+    ['find', []],
     ['   ', []],
   ])('%j finds %j, each person once, a waiting draft before the caller', (query, labels) => {
     expect(findByName(query, sources()).map((found) => found.label)).toEqual(labels);

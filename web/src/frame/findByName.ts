@@ -1,5 +1,5 @@
 import type { Approval, ConsoleCall } from '../api';
-import { commandMatches, type Command } from '../screens/command/commandMatches';
+import { wordsStart, type Command } from '../screens/command/commandMatches';
 import type { PageId } from './pages';
 
 /** At most this many people are offered for one query: the box is for going somewhere, not for lists. */
@@ -22,7 +22,7 @@ export function findByName(query: string, { calls, approvals, navigate, ask }: F
   const named = new Set<string>();
   const offer = (name: string, command: Command) => {
     if (found.length >= MOST_FOUND || named.has(name.toLowerCase())) return;
-    if (!commandMatches({ label: name, group: 'Find', keywords: '' }, query)) return;
+    if (!wordsStart(name, query)) return;
     named.add(name.toLowerCase());
     found.push(command);
   };

@@ -22,10 +22,15 @@ function wordsOf(text: string): string[] {
     .filter((word) => word !== '');
 }
 
-/** Whether every word of the query starts some word of the command's label, group or keywords. */
-export function commandMatches(command: Pick<Command, 'label' | 'group' | 'keywords'>, query: string): boolean {
+/** Whether every word of the query starts some word of the text. */
+export function wordsStart(text: string, query: string): boolean {
   const wanted = wordsOf(query);
   if (wanted.length === 0) return true;
-  const words = wordsOf([command.label, command.group, command.keywords ?? ''].join(' '));
+  const words = wordsOf(text);
   return wanted.every((start) => words.some((word) => word.startsWith(start)));
+}
+
+/** Whether every word of the query starts some word of the command's label, group or keywords. */
+export function commandMatches(command: Pick<Command, 'label' | 'group' | 'keywords'>, query: string): boolean {
+  return wordsStart([command.label, command.group, command.keywords ?? ''].join(' '), query);
 }
