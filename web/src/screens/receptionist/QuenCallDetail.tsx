@@ -11,7 +11,7 @@ export function QuenCallDetail({ business, call, name }: { business: string; cal
   const { data, error } = useLoad(() => api.quenCall(business, call.id), `call:${business}:${call.id}`);
   if (!data) {
     return (
-      <div className="receptionist-detail">
+      <div className="pick-detail">
         <LoadNote error={error} />
       </div>
     );
@@ -26,8 +26,8 @@ export function QuenCallDetail({ business, call, name }: { business: string; cal
   const made = data.made ?? [];
   const transcript = data.transcript ?? [];
   return (
-    <article className="receptionist-detail" aria-label="Call">
-      <div className="receptionist-detail-head">
+    <article className="pick-detail" aria-label="Call">
+      <div className="pick-detail-head">
         <span className="badge ink">{outcomeLabel(data.outcome ?? 'in_progress')}</span>
         <span className="muted small">{line}</span>
       </div>
@@ -43,7 +43,7 @@ export function QuenCallDetail({ business, call, name }: { business: string; cal
           ))}
         </ul>
       )}
-      <h4 id={transcriptId} className="receptionist-sub-h receptionist-transcript-h">
+      <h4 id={transcriptId} className="sub-heading receptionist-transcript-h">
         Transcript
       </h4>
       {transcript.length === 0 ? (

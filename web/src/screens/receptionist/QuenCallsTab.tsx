@@ -48,12 +48,12 @@ export function QuenCallsTab({ business }: { business: string }) {
       {!shown ? (
         <p className="empty">{`No ${direction === 'outbound' ? 'outgoing' : 'incoming'} calls yet.`}</p>
       ) : (
-        <div className="receptionist-review">
-          <ul className="receptionist-queue" role="listbox" aria-label="Calls">
+        <div className="pick-layout">
+          <ul className="pick-queue" role="listbox" aria-label="Calls">
             {passing.map((call) => (
               <li
                 key={call.id}
-                className="receptionist-item"
+                className="pick-item"
                 role="option"
                 aria-selected={call.id === shown.id}
                 tabIndex={call.id === shown.id ? 0 : -1}
@@ -74,7 +74,7 @@ export function QuenCallsTab({ business }: { business: string }) {
                   }
                 }}
               >
-                <div className="receptionist-item-top">
+                <div className="pick-item-top">
                   <strong>{callerName(call)}</strong>
                   <span className="num muted small">{formatDateTime(call.started)}</span>
                 </div>

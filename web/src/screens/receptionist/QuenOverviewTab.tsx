@@ -48,12 +48,12 @@ export function QuenOverviewTab({ business, canOperate }: { business: string; ca
         <div className="span-6 stack">
           {!empty && (
             <div>
-              <h3 className="receptionist-sub-h">Leads by stage</h3>
+              <h3 className="sub-heading">Leads by stage</h3>
               <Bars rows={Object.entries(data.pipeline ?? {}).map(([stage, count]) => [stageLabel(stage), count])} />
             </div>
           )}
           <div>
-            <h3 className="receptionist-sub-h">Next tasks</h3>
+            <h3 className="sub-heading">Next tasks</h3>
             {tasks.next.length === 0 ? (
               <p className="muted">No open tasks.</p>
             ) : (
@@ -63,11 +63,11 @@ export function QuenOverviewTab({ business, canOperate }: { business: string; ca
         </div>
         <div className="span-6 stack">
           <div>
-            <h3 className="receptionist-sub-h">Calls that went well</h3>
+            <h3 className="sub-heading">Calls that went well</h3>
             {data.wins.length === 0 ? (
               <p className="muted">{`None in the last ${data.days} days.`}</p>
             ) : (
-              <ul className="receptionist-wait-list wins">
+              <ul className="short-list wins">
                 {data.wins.map((call) => (
                   <li key={call.id}>
                     <span>
@@ -86,7 +86,7 @@ export function QuenOverviewTab({ business, canOperate }: { business: string; ca
             </p>
           ) : (
             <div>
-              <h3 className="receptionist-sub-h">{`Setup: ${data.setup.done} of ${data.setup.total} done`}</h3>
+              <h3 className="sub-heading">{`Setup: ${data.setup.done} of ${data.setup.total} done`}</h3>
               <ul className="receptionist-attention">
                 {data.setup.steps.map((step) => (
                   <li key={step.title}>

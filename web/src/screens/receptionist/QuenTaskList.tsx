@@ -49,7 +49,7 @@ export function QuenTaskList({ business, tasks, canOperate }: { business: string
           {error}
         </p>
       )}
-      <ul className="receptionist-wait-list">
+      <ul className="short-list">
         {tasks.map((task) => (
           <li key={task.id}>
             <span>

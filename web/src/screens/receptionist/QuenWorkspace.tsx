@@ -53,8 +53,8 @@ export function QuenWorkspace({ canOperate, isAdmin, onRequested, setupAsked = 0
   if (!businesses || businesses.length === 0 || !business) return null;
 
   return (
-    <section className="panel receptionist-ws" aria-labelledby="quen-ws-h">
-      <div className="panel-head receptionist-ws-head">
+    <section className="panel workspace receptionist-ws" aria-labelledby="quen-ws-h">
+      <div className="panel-head workspace-head">
         <h2 id="quen-ws-h">Your phone</h2>
         <div className="receptionist-ws-business">
           {businesses.length > 1 ? (

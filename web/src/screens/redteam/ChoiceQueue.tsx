@@ -25,14 +25,14 @@ export function ChoiceQueue<T>({ label, items, selectedId, idOf, onChoose, child
   };
 
   return (
-    <ul className="redteam-queue" role="listbox" aria-label={label}>
+    <ul className="pick-queue" role="listbox" aria-label={label}>
       {items.map((item, at) => {
         const id = idOf(item);
         const selected = id === selectedId;
         return (
           <li
             key={id}
-            className="redteam-item"
+            className="pick-item"
             role="option"
             aria-selected={selected}
             tabIndex={selected ? 0 : -1}

@@ -19,7 +19,7 @@ export function EngagementDetail({ engagementId, canOperate, asks, onRequested }
   const request = useChange();
   if (!data) {
     return (
-      <div className="redteam-detail">
+      <div className="pick-detail">
         <LoadNote error={error} loading={RED_TEAM_LOADING} />
       </div>
     );
@@ -39,8 +39,8 @@ export function EngagementDetail({ engagementId, canOperate, asks, onRequested }
     });
 
   return (
-    <article className="redteam-detail" aria-label="Engagement">
-      <div className="redteam-detail-head">
+    <article className="pick-detail" aria-label="Engagement">
+      <div className="pick-detail-head">
         {data.runnable ? (
           <span className="badge ink">Can run tests now</span>
         ) : (
@@ -62,8 +62,8 @@ export function EngagementDetail({ engagementId, canOperate, asks, onRequested }
           {request.error}
         </p>
       )}
-      <h4 className="redteam-sub-h redteam-targets-h">Targets</h4>
-      <ul className="redteam-wait-list">
+      <h4 className="sub-heading redteam-targets-h">Targets</h4>
+      <ul className="short-list">
         {data.targets.map((target) => {
           const kind = asks.kindFor(data.id, target.id, allowed);
           return (

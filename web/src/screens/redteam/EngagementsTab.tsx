@@ -21,7 +21,7 @@ export function EngagementsTab({ canOperate, onRequested }: EngagementsTabProps)
 
   const shown = data.engagements.find((engagement) => engagement.id === chosen) ?? data.engagements[0];
   return (
-    <div className="redteam-review">
+    <div className="pick-layout">
       <ChoiceQueue
         label="Engagements"
         items={data.engagements}
@@ -31,7 +31,7 @@ export function EngagementsTab({ canOperate, onRequested }: EngagementsTabProps)
       >
         {(engagement) => (
           <>
-            <div className="redteam-item-top">
+            <div className="pick-item-top">
               <strong>{engagement.name}</strong>
               <span className="muted small">{redteamStatusLabel(engagement.status)}</span>
             </div>

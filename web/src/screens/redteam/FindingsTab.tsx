@@ -16,7 +16,7 @@ export function FindingsTab() {
 
   const shown = data.scans.find((scan) => scan.id === chosen) ?? data.scans[0];
   return (
-    <div className="redteam-review">
+    <div className="pick-layout">
       <ChoiceQueue
         label="Scans"
         items={data.scans}
@@ -28,7 +28,7 @@ export function FindingsTab() {
           const serious = seriousCount(scan.by_severity);
           return (
             <>
-              <div className="redteam-item-top">
+              <div className="pick-item-top">
                 <strong>{scan.target_value}</strong>
                 <span className="num muted small">{formatDateTime(scan.finished_at ?? scan.created_at)}</span>
               </div>

@@ -276,7 +276,7 @@ describe('EngagementsTab', () => {
     expect(
       within(shown).getByText('Allowed tests: External exposure (passive), TLS and certificates. No active testing.'),
     ).toBeInTheDocument();
-    expect(within(shown).getByRole('heading', { name: 'Targets' })).toHaveClass('redteam-sub-h');
+    expect(within(shown).getByRole('heading', { name: 'Targets' })).toHaveClass('sub-heading');
     expect(within(shown).getByText('Ownership verified 2 Mar')).toBeInTheDocument();
     expect(within(shown).getByText('Ownership not verified yet')).toBeInTheDocument();
     expect(
@@ -501,7 +501,7 @@ describe('FindingsTab', () => {
     expect(within(shown).getByText('Done')).toHaveClass('badge', 'ink');
     expect(within(shown).getByText(`External exposure (passive), ${formatDateTime(day(3, 10))}`)).toBeInTheDocument();
     expect(within(shown).getByRole('heading', { name: 'harbourside.co.nz' })).toBeInTheDocument();
-    expect(within(shown).getByRole('heading', { name: '4 findings' })).toHaveClass('redteam-sub-h');
+    expect(within(shown).getByRole('heading', { name: '4 findings' })).toHaveClass('sub-heading');
     const rows = within(shown).getAllByRole('listitem');
     expect(rows.map((row) => row.querySelector('strong')?.textContent)).toEqual([
       'Admin page open',

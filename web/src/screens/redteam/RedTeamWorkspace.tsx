@@ -36,8 +36,8 @@ export function RedTeamWorkspace({ canOperate, onRequested }: RedTeamWorkspacePr
   if (!account?.linked) return null;
 
   return (
-    <section className="panel redteam-ws" aria-labelledby="rt-ws-h">
-      <div className="panel-head redteam-ws-head">
+    <section className="panel workspace" aria-labelledby="rt-ws-h">
+      <div className="panel-head workspace-head">
         <h2 id="rt-ws-h">Your Red Team</h2>
         {account.business && <span className="meta">{account.business}</span>}
       </div>

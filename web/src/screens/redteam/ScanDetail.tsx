@@ -10,7 +10,7 @@ export function ScanDetail({ scanId }: { scanId: string }) {
   const { data, error } = useLoad(() => api.redteamScan(scanId), `s:${scanId}`);
   if (!data) {
     return (
-      <div className="redteam-detail">
+      <div className="pick-detail">
         <LoadNote error={error} loading={RED_TEAM_LOADING} />
       </div>
     );
@@ -18,8 +18,8 @@ export function ScanDetail({ scanId }: { scanId: string }) {
 
   const findings = bySeverity(data.findings);
   return (
-    <article className="redteam-detail" aria-label="Scan">
-      <div className="redteam-detail-head">
+    <article className="pick-detail" aria-label="Scan">
+      <div className="pick-detail-head">
         <span className="badge ink">{redteamStatusLabel(data.status)}</span>
         <span className="muted small">
           {`${scanCategoryLabel(data.test_type)}, ${formatDateTime(data.finished_at ?? data.created_at)}`}
@@ -27,11 +27,11 @@ export function ScanDetail({ scanId }: { scanId: string }) {
       </div>
       <h3>{data.target_value}</h3>
       {data.error && <p className="error">{data.error}</p>}
-      <h4 className="redteam-sub-h redteam-findings-h">{countOf(findings.length, 'finding')}</h4>
+      <h4 className="sub-heading redteam-findings-h">{countOf(findings.length, 'finding')}</h4>
       {findings.length === 0 ? (
         <p className="muted">No findings in this scan.</p>
       ) : (
-        <ul className="redteam-wait-list redteam-findings">
+        <ul className="short-list redteam-findings">
           {findings.map((finding) => (
             <li key={finding.id}>
               <strong>{finding.title}</strong>
