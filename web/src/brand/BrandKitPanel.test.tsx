@@ -120,7 +120,8 @@ describe('BrandKitPanel', () => {
     expect(await screen.findByRole('status')).toHaveTextContent('Logo saved.');
     expect(api.saveLogo).toHaveBeenCalledWith(logo);
     expect(input).toHaveValue('');
-    expect(await screen.findByRole('img', { name: 'Your logo' })).toHaveAttribute('src', PIXEL);
+    // The grey box stands in under the same name until the picture itself has loaded.
+    await waitFor(() => expect(screen.getByRole('img', { name: 'Your logo' })).toHaveAttribute('src', PIXEL));
     expect(screen.getByText('Replace logo')).toBeInTheDocument();
     await user.click(screen.getByRole('button', { name: 'Remove logo' }));
     expect(await screen.findByText('Logo removed.')).toBeInTheDocument();

@@ -155,7 +155,7 @@ describe('opening', () => {
     vi.spyOn(api, 'coreNotes').mockRejectedValue(new ApiError(500, 'Ask ZAVO is resting.'));
     renderScreen();
     const notes = await screen.findByRole('region', { name: 'Team notes' });
-    expect(within(notes).getByRole('alert')).toHaveTextContent("The team notes couldn't be loaded. Ask ZAVO is resting.");
+    expect(await within(notes).findByRole('alert')).toHaveTextContent("The team notes couldn't be loaded. Ask ZAVO is resting.");
     expect(within(log()).getByText('Two new calls.')).toBeInTheDocument();
     expect(field()).toBeEnabled();
   });
