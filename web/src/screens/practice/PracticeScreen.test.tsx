@@ -291,7 +291,8 @@ describe('PracticeScreen: waiting and failures', () => {
     pending.resolve(answer('Yes, hello.'));
     expect(await screen.findByRole('button', { name: 'Say it' })).toBeDisabled();
     expect(field()).toBeEnabled();
-    expect(field()).toHaveFocus();
+    // The focus comes back once the page has settled after the answer.
+    await waitFor(() => expect(field()).toHaveFocus());
     expect(screen.getByRole('button', { name: 'Start again' })).toBeEnabled();
   });
 
