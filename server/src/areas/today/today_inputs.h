@@ -56,8 +56,9 @@ struct TodayInputs {
 
 TodayInputs read_today_inputs(store::Connection& db, std::string_view organization_id);
 
-// Keeps each business's inputs from one data generation to the next (see Store::generation): a
-// request whose generation matches reuses them, any committed write makes them stale.
+// Keeps each business's inputs from one generation of its data to the next (see
+// Store::generation_of): a request whose generation matches reuses them, a committed write that
+// touched the business makes them stale.
 class TodayInputsCache {
  public:
   std::shared_ptr<const TodayInputs> get(store::Connection& db, std::string_view organization_id,

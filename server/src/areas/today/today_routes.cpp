@@ -109,7 +109,9 @@ json next_action(const TodayInputs& inputs, std::size_t waiting) {
 // The reply is put together from the JSON text the inputs keep, in the order of its keys.
 Reply today(Call& call, TodayInputsCache& cache) {
   const auto now = store::now();
-  const auto inputs = cache.get(call.db(), call.caller.organization_id, call.generation);
+  const auto& organization_id = call.caller.organization_id;
+  const auto inputs = cache.get(call.db(), organization_id,
+                                call.app.store.generation_of(organization_id, call.generation));
   const DayWindow window = day_window(inputs->calls, now);
   const std::string window_start = store::iso_utc(window.start);
   const std::string window_end = store::iso_utc(window.end);
