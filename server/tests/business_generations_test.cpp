@@ -93,6 +93,30 @@ TEST(BusinessGenerations, AWriteMovesOnTheBusinessesWhoseRowsItChanged) {
   }
 }
 
+// What is derived from one table of a business goes stale only with that table's rows of it.
+TEST(BusinessGenerations, ATableOfABusinessMovesOnOnlyWithItsOwnRows) {
+  const TempFolder folder;
+  auto store = store::Store::open(folder.path() / "test.db");
+  const auto write = [&](const char* sql) {
+    auto writer = store->writer();
+    store::Transaction transaction(*writer);
+    writer->execute_script(sql);
+    transaction.commit();
+    return store->generation();
+  };
+  const auto made = write(kSchema);
+  const auto noted = write("UPDATE notes SET body = 'b' WHERE id = 2");
+  const auto replied = write("UPDATE replies SET note_id = 2 WHERE id = 1");
+  EXPECT_EQ(store->generation_of("org_b", "notes", replied), noted);
+  EXPECT_EQ(store->generation_of("org_b", "replies", replied), replied);
+  EXPECT_EQ(store->generation_of("org_b", replied), replied);
+  EXPECT_EQ(store->generation_of("org_a", "notes", replied), made);
+
+  const auto renamed = write("UPDATE people SET name = 'Sam'");
+  EXPECT_EQ(store->generation_of("org_b", "notes", renamed), renamed)
+      << "a row of no one business moves every table on";
+}
+
 // A reader counts the generation before its transaction, then asks for a business's after a
 // write it may not have seen: the answer must never be one the business has later.
 TEST(BusinessGenerations, AWriteAfterTheCountIsNeverTakenForSeen) {

@@ -256,8 +256,9 @@ TEST_F(TodayKeptCurrent, AnApprovalTheOfficeExpiresLeavesTheDay) {
   EXPECT_EQ(after.rimu, before.rimu);
 }
 
-// What one business's page is made from stays in place while another business writes.
-TEST_F(TodayKeptCurrent, AWriteInOneBusinessLeavesAnotherBusinessInputsInPlace) {
+// What one business's page is made from stays in place while another business writes, and its
+// calls while only the rest of its own data changes.
+TEST_F(TodayKeptCurrent, AWriteRereadsOnlyWhatItChanged) {
   server_.reset();
   auto data = store::Store::open(data_.path() / "zavo.db");
   areas::today::TodayInputsCache cache;
@@ -267,7 +268,8 @@ TEST_F(TodayKeptCurrent, AWriteInOneBusinessLeavesAnotherBusinessInputsInPlace) 
     const auto counted = data->generation();
     auto reader = data->reader();
     store::Transaction transaction(*reader);
-    return cache.get(*reader, organization_id, data->generation_of(organization_id, counted));
+    return cache.get(*reader, organization_id,
+                     areas::today::today_generations(*data, organization_id, counted));
   };
   const auto write = [&](const char* sql) {
     auto db = data->writer();
@@ -284,15 +286,23 @@ TEST_F(TodayKeptCurrent, AWriteInOneBusinessLeavesAnotherBusinessInputsInPlace) 
       "data = json_set(data, '$.expires_at', '2000-01-01T00:00:00Z') "
       "WHERE organization_id = 'org_harbourside' AND status = 'pending'");
   EXPECT_EQ(inputs(rimu), rimu_inputs) << "Rimu Physio's inputs stay";
-  const auto rebuilt = inputs(harbourside);
-  EXPECT_NE(rebuilt, harbourside_inputs);
-  ASSERT_FALSE(rebuilt->pending_expiries.empty());
-  EXPECT_EQ(rebuilt->pending_expiries.back(), "2000-01-01T00:00:00Z") << "read again, anew";
+  const auto decided = inputs(harbourside);
+  EXPECT_NE(decided, harbourside_inputs);
+  ASSERT_FALSE(decided->pending_expiries.empty());
+  EXPECT_EQ(decided->pending_expiries.back(), "2000-01-01T00:00:00Z") << "read again, anew";
+  EXPECT_EQ(decided->calls, harbourside_inputs->calls) << "the calls are not read again";
 
-  // A person's name belongs to no one business: every page is read again.
+  write("UPDATE calls SET drafted = 1 WHERE organization_id = 'org_harbourside'");
+  const auto drafted = inputs(harbourside);
+  EXPECT_NE(drafted->calls, decided->calls);
+  EXPECT_EQ(drafted->calls->ready_to_draft, 0);
+  EXPECT_EQ(inputs(rimu), rimu_inputs);
+
+  // A person's name belongs to no one business: every page is read again, calls and all.
   write("UPDATE users SET display_name = 'Mere T' WHERE id = 'usr_mere'");
-  EXPECT_NE(inputs(rimu), rimu_inputs);
-  EXPECT_NE(inputs(harbourside), rebuilt);
+  const auto renamed = inputs(harbourside);
+  EXPECT_NE(renamed->calls, drafted->calls);
+  EXPECT_NE(inputs(rimu)->calls, rimu_inputs->calls);
 }
 
 }  // namespace

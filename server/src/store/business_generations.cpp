@@ -5,12 +5,27 @@
 namespace zavo::store {
 
 std::uint64_t BusinessGenerations::of(std::string_view organization_id, std::uint64_t as_of) const {
+  return std::min(newest(organization_id, nullptr), as_of);
+}
+
+std::uint64_t BusinessGenerations::of(std::string_view organization_id, std::string_view table,
+                                      std::uint64_t as_of) const {
+  return std::min(newest(organization_id, &table), as_of);
+}
+
+std::uint64_t BusinessGenerations::newest(std::string_view organization_id,
+                                          const std::string_view* table) const {
   const std::lock_guard lock(mutex_);
   std::uint64_t newest = everything_;
-  if (const auto found = last_touched_.find(organization_id); found != last_touched_.end()) {
-    newest = std::max(newest, found->second);
+  const auto business = last_touched_.find(organization_id);
+  if (business == last_touched_.end()) {
+    return newest;
   }
-  return std::min(newest, as_of);
+  if (table == nullptr) {
+    return std::max(newest, business->second.any);
+  }
+  const auto rows = business->second.tables.find(*table);
+  return rows == business->second.tables.end() ? newest : std::max(newest, rows->second);
 }
 
 void BusinessGenerations::committed(const TouchedBusinesses& touched) {
@@ -20,8 +35,12 @@ void BusinessGenerations::committed(const TouchedBusinesses& touched) {
   if (touched.everything) {
     everything_ = number;
   }
-  for (const auto& organization_id : touched.organization_ids) {
-    last_touched_[organization_id] = number;
+  for (const auto& [organization_id, tables] : touched.tables_by_business) {
+    auto& business = last_touched_[organization_id];
+    business.any = number;
+    for (const auto& table : tables) {
+      business.tables[table] = number;
+    }
   }
   total_.store(number, std::memory_order_release);
 }

@@ -11,13 +11,12 @@
 
 namespace zavo::store {
 
-// The businesses whose rows one write transaction changed; `everything` when it changed rows that
-// belong to no one business (people, sign-in, the schema), which may show in any business.
+// The businesses whose rows one write transaction changed, with the tables of those rows;
+// `everything` when it changed rows that belong to no one business (people, sign-in, the schema),
+// which may show in any business.
 struct TouchedBusinesses {
   bool everything = false;
-  std::unordered_set<std::string> organization_ids;
-
-  bool empty() const { return !everything && organization_ids.empty(); }
+  std::unordered_map<std::string, std::unordered_set<std::string>> tables_by_business;
 };
 
 // Numbers the committed write transactions and remembers, for each business, the newest one that
@@ -31,6 +30,9 @@ class BusinessGenerations {
   // touched it since, the answer is `as_of`, which no generation of the business will equal again,
   // so nothing derived now is taken for current later.
   std::uint64_t of(std::string_view organization_id, std::uint64_t as_of) const;
+  // The same for the business's rows of one table, for what is derived from that table alone.
+  std::uint64_t of(std::string_view organization_id, std::string_view table,
+                   std::uint64_t as_of) const;
   // Counts a committed transaction; call it once its COMMIT has succeeded.
   void committed(const TouchedBusinesses& touched);
 
@@ -41,10 +43,19 @@ class BusinessGenerations {
       return std::hash<std::string_view>{}(text);
     }
   };
+  template <typename Value>
+  using ByName = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+  // The newest commits that touched one business: any of its rows, and its rows of each table.
+  struct LastTouched {
+    std::uint64_t any = 0;
+    ByName<std::uint64_t> tables;
+  };
+  std::uint64_t newest(std::string_view organization_id, const std::string_view* table) const;
+
   mutable std::mutex mutex_;
   std::atomic<std::uint64_t> total_{0};
   std::uint64_t everything_ = 0;
-  std::unordered_map<std::string, std::uint64_t, TextHash, std::equal_to<>> last_touched_;
+  ByName<LastTouched> last_touched_;
 };
 
 }  // namespace zavo::store

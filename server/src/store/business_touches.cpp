@@ -75,24 +75,26 @@ void BusinessTouches::note(int op, const char* database, const char* table) {
       touched_.everything = true;
       return;
     }
-    note_value(value);
+    note_value(value, table);
   }
   if (op != SQLITE_DELETE) {
     if (sqlite3_preupdate_new(db_, column->second, &value) != SQLITE_OK) {
       touched_.everything = true;
       return;
     }
-    note_value(value);
+    note_value(value, table);
   }
 }
 
-void BusinessTouches::note_value(sqlite3_value* value) {
+void BusinessTouches::note_value(sqlite3_value* value, const char* table) {
   if (sqlite3_value_type(value) != SQLITE_TEXT) {
     touched_.everything = true;
     return;
   }
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-  touched_.organization_ids.emplace(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+  touched_
+      .tables_by_business[std::string(text, static_cast<std::size_t>(sqlite3_value_bytes(value)))]
+      .emplace(table);
 }
 
 int BusinessTouches::schema_version() const {

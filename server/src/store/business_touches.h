@@ -30,7 +30,7 @@ class BusinessTouches {
   static void on_change(void* self, sqlite3* db, int op, const char* database, const char* table,
                         sqlite3_int64 old_rowid, sqlite3_int64 new_rowid);
   void note(int op, const char* database, const char* table);
-  void note_value(sqlite3_value* value);
+  void note_value(sqlite3_value* value, const char* table);
   int schema_version() const;
   void read_organization_columns();
 

@@ -178,6 +178,11 @@ class Store {
   std::uint64_t generation_of(std::string_view organization_id, std::uint64_t as_of) const {
     return generations_.of(organization_id, as_of);
   }
+  // The same for the business's rows of one table.
+  std::uint64_t generation_of(std::string_view organization_id, std::string_view table,
+                              std::uint64_t as_of) const {
+    return generations_.of(organization_id, table, as_of);
+  }
 
  private:
   friend class ReaderLease;
