@@ -172,7 +172,7 @@ std::unique_ptr<Connection> Store::connect(bool read_only) {
   const int result = sqlite3_open_v2(
       file_.c_str(), &raw,
       SQLITE_OPEN_READWRITE | (read_only ? 0 : SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX, nullptr);
-  std::unique_ptr<Connection> connection(new Connection(raw, read_only, commits_));
+  std::unique_ptr<Connection> connection(new Connection(raw, read_only, generations_));
   if (result != SQLITE_OK) {
     fail(raw, "open " + file_.string());
   }
@@ -184,6 +184,8 @@ std::unique_ptr<Connection> Store::connect(bool read_only) {
   if (read_only) {
     // SQLite itself refuses any write on a reader, so a read that tries to write is caught.
     connection->execute_script("PRAGMA query_only=ON;");
+  } else {
+    connection->touches_ = std::make_unique<BusinessTouches>(raw);
   }
   return connection;
 }
@@ -209,6 +211,15 @@ ReaderLease::~ReaderLease() {
 
 Transaction::Transaction(Connection& db) : db_(db) {
   db_.execute_script(db_.read_only() ? "BEGIN" : "BEGIN IMMEDIATE");
+  if (db_.touches_) {
+    try {
+      db_.touches_->begin();
+    } catch (const StoreError&) {
+      // No Transaction is made to roll back, so the one begun here must not stay open.
+      db_.execute_script("ROLLBACK");
+      throw;
+    }
+  }
 }
 
 Transaction::~Transaction() {
@@ -222,11 +233,15 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
+  if (!db_.touches_) {
+    db_.execute_script("COMMIT");
+    open_ = false;
+    return;
+  }
+  const TouchedBusinesses& touched = db_.touches_->before_commit();
   db_.execute_script("COMMIT");
   open_ = false;
-  if (!db_.read_only()) {
-    db_.commits_.fetch_add(1, std::memory_order_acq_rel);
-  }
+  db_.generations_.committed(touched);
 }
 
 }  // namespace zavo::store

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +13,9 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "store/business_generations.h"
+#include "store/business_touches.h"
 
 namespace zavo::store {
 
@@ -112,12 +114,14 @@ class Connection {
       return std::hash<std::string_view>{}(text);
     }
   };
-  Connection(sqlite3* db, bool read_only, std::atomic<std::uint64_t>& commits)
-      : db_(db), read_only_(read_only), commits_(commits) {}
+  Connection(sqlite3* db, bool read_only, BusinessGenerations& generations)
+      : db_(db), read_only_(read_only), generations_(generations) {}
 
   std::unique_ptr<sqlite3, Closer> db_;
   bool read_only_;
-  std::atomic<std::uint64_t>& commits_;
+  BusinessGenerations& generations_;
+  // On the writer only: whose rows its transaction changes.
+  std::unique_ptr<BusinessTouches> touches_;
   std::unordered_map<std::string, StatementHandle, TextHash, std::equal_to<>> cache_;
 };
 
@@ -168,7 +172,17 @@ class Store {
 
   // How many write transactions have committed. Read it before a read transaction begins: data
   // derived in that transaction is then at least as new as the count says.
-  std::uint64_t generation() const { return commits_.load(std::memory_order_acquire); }
+  std::uint64_t generation() const { return generations_.total(); }
+  // The generation of one business's data, which only writes that touch the business move on
+  // (see BusinessGenerations::of); `as_of` is generation() as read before the transaction began.
+  std::uint64_t generation_of(std::string_view organization_id, std::uint64_t as_of) const {
+    return generations_.of(organization_id, as_of);
+  }
+  // The same for the business's rows of one table.
+  std::uint64_t generation_of(std::string_view organization_id, std::string_view table,
+                              std::uint64_t as_of) const {
+    return generations_.of(organization_id, table, as_of);
+  }
 
  private:
   friend class ReaderLease;
@@ -176,7 +190,7 @@ class Store {
   std::unique_ptr<Connection> connect(bool read_only);
 
   std::filesystem::path file_;
-  std::atomic<std::uint64_t> commits_{0};
+  BusinessGenerations generations_;
   std::mutex writer_mutex_;
   std::unique_ptr<Connection> writer_;
   std::mutex readers_mutex_;

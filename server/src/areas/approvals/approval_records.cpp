@@ -52,6 +52,13 @@ std::vector<nlohmann::json> load_approvals(store::Connection& db,
   return approvals_table().list(db, organization_id);
 }
 
+std::vector<nlohmann::json> load_pending_approvals(store::Connection& db,
+                                                   std::string_view organization_id) {
+  // The status column is the document's own, copied on every write.
+  return approvals_table().select(db, organization_id,
+                                  "status = 'pending' ORDER BY created_at DESC, id");
+}
+
 std::optional<nlohmann::json> find_approval(store::Connection& db, std::string_view organization_id,
                                             std::string_view approval_id) {
   return approvals_table().find(db, organization_id, approval_id);

@@ -48,6 +48,9 @@ struct CallHistoryEntry {
 // Every call of the business, newest first.
 std::vector<CallHistoryEntry> load_call_history(store::Connection& db,
                                                 std::string_view organization_id);
+// The one table the call history and the count of calls ready to draft read, so that what is
+// derived from them alone can tell when it changed (store::Store::generation_of).
+inline constexpr std::string_view kCallsTable = "calls";
 
 // The stored record of one call, with its draft idea.
 std::optional<nlohmann::json> find_call(store::Connection& db, std::string_view organization_id,

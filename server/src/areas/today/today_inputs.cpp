@@ -93,19 +93,24 @@ std::string attention_json(store::Connection& db, std::string_view organization_
 
 }  // namespace
 
-TodayInputs read_today_inputs(store::Connection& db, std::string_view organization_id) {
-  TodayInputs inputs;
+std::shared_ptr<const DayCalls> read_day_calls(store::Connection& db,
+                                               std::string_view organization_id) {
+  auto calls = std::make_shared<DayCalls>();
   const auto history = calls::load_call_history(db, organization_id);
   for (auto entry = history.rbegin(); entry != history.rend(); ++entry) {
-    inputs.calls.push_back(day_call(*entry));
+    calls->calls.push_back(day_call(*entry));
   }
-  inputs.ready_to_draft = calls::count_ready_to_draft(db, organization_id);
+  calls->ready_to_draft = calls::count_ready_to_draft(db, organization_id);
+  return calls;
+}
+
+TodayInputs read_today_inputs(store::Connection& db, std::string_view organization_id,
+                              std::shared_ptr<const DayCalls> calls) {
+  TodayInputs inputs;
+  inputs.calls = std::move(calls);
 
   std::vector<json> drafts;
-  for (auto& approval : approvals::load_approvals(db, organization_id)) {
-    if (approval.value("status", "") != "pending") {
-      continue;
-    }
+  for (auto& approval : approvals::load_pending_approvals(db, organization_id)) {
     inputs.pending_expiries.push_back(approval.value("expires_at", ""));
     if (approval.contains("draft")) {
       drafts.push_back(std::move(approval));
@@ -122,25 +127,41 @@ TodayInputs read_today_inputs(store::Connection& db, std::string_view organizati
   return inputs;
 }
 
+TodayGenerations today_generations(const store::Store& store, std::string_view organization_id,
+                                   std::uint64_t as_of) {
+  return {store.generation_of(organization_id, as_of),
+          store.generation_of(organization_id, calls::kCallsTable, as_of)};
+}
+
 std::shared_ptr<const TodayInputs> TodayInputsCache::get(store::Connection& db,
                                                          std::string_view organization_id,
-                                                         std::uint64_t generation) {
+                                                         TodayGenerations generations) {
+  std::shared_ptr<const DayCalls> calls;
   {
     const std::lock_guard lock(mutex_);
     const auto found = entries_.find(std::string(organization_id));
-    if (found != entries_.end() && found->second.generation == generation) {
-      return found->second.inputs;
+    if (found != entries_.end()) {
+      if (found->second.generations.business == generations.business) {
+        return found->second.inputs;
+      }
+      if (found->second.generations.calls == generations.calls) {
+        calls = found->second.inputs->calls;
+      }
     }
   }
-  auto inputs = std::make_shared<const TodayInputs>(read_today_inputs(db, organization_id));
+  if (calls == nullptr) {
+    calls = read_day_calls(db, organization_id);
+  }
+  auto inputs =
+      std::make_shared<const TodayInputs>(read_today_inputs(db, organization_id, std::move(calls)));
   const std::lock_guard lock(mutex_);
   if (entries_.size() >= kMostBusinesses) {
     entries_.clear();
   }
   auto& entry = entries_[std::string(organization_id)];
   // Requests of two generations may race here: keep the newer.
-  if (entry.inputs == nullptr || entry.generation <= generation) {
-    entry = {generation, inputs};
+  if (entry.inputs == nullptr || entry.generations.business <= generations.business) {
+    entry = {generations, inputs};
   }
   return inputs;
 }

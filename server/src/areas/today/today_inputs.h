@@ -37,14 +37,19 @@ struct WaitingDraft {
   std::string json_before_waiting_hours;
 };
 
+// What the day's page takes from the business's calls, and from nothing else.
+struct DayCalls {
+  // Oldest first.
+  std::vector<DayCall> calls;
+  std::int64_t ready_to_draft = 0;
+};
+
 // What the day's page is made from that changes only when the business's data does, with the
 // parts that do not depend on the time of the request already written as JSON text. The window,
 // the waiting times and which pending approvals have expired are worked out from these on every
 // request.
 struct TodayInputs {
-  // Oldest first.
-  std::vector<DayCall> calls;
-  std::int64_t ready_to_draft = 0;
+  std::shared_ptr<const DayCalls> calls;
   // The "expires_at" of every pending approval of every kind, soonest first (they sort as text).
   std::vector<std::string> pending_expiries;
   // Every pending follow-up draft, highest priority first.
@@ -54,18 +59,32 @@ struct TodayInputs {
   std::string attention_json;
 };
 
-TodayInputs read_today_inputs(store::Connection& db, std::string_view organization_id);
+std::shared_ptr<const DayCalls> read_day_calls(store::Connection& db,
+                                               std::string_view organization_id);
+// The rest read afresh, with the calls part given.
+TodayInputs read_today_inputs(store::Connection& db, std::string_view organization_id,
+                              std::shared_ptr<const DayCalls> calls);
 
-// Keeps each business's inputs from one data generation to the next (see Store::generation): a
-// request whose generation matches reuses them, any committed write makes them stale.
+// How new a request's view of one business is (see Store::generation_of): of all its data, and of
+// its calls.
+struct TodayGenerations {
+  std::uint64_t business = 0;
+  std::uint64_t calls = 0;
+};
+TodayGenerations today_generations(const store::Store& store, std::string_view organization_id,
+                                   std::uint64_t as_of);
+
+// Keeps each business's inputs from one generation of its data to the next: a request whose
+// generation matches reuses them; after a write that touched the business but not its calls, only
+// the calls part is kept, since reading two years of calls is most of the work.
 class TodayInputsCache {
  public:
   std::shared_ptr<const TodayInputs> get(store::Connection& db, std::string_view organization_id,
-                                         std::uint64_t generation);
+                                         TodayGenerations generations);
 
  private:
   struct Entry {
-    std::uint64_t generation = 0;
+    TodayGenerations generations;
     std::shared_ptr<const TodayInputs> inputs;
   };
   std::mutex mutex_;

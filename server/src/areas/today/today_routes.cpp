@@ -95,12 +95,12 @@ json next_action(const TodayInputs& inputs, std::size_t waiting) {
     return {{"target", "approve"},
             {"label", "Review " + plural(waiting, "waiting item", "waiting items")}};
   }
-  if (inputs.ready_to_draft > 0) {
+  if (inputs.calls->ready_to_draft > 0) {
     return {{"target", "draft"},
-            {"label", "Draft " + plural(static_cast<std::size_t>(inputs.ready_to_draft),
+            {"label", "Draft " + plural(static_cast<std::size_t>(inputs.calls->ready_to_draft),
                                         "follow-up", "follow-ups")}};
   }
-  if (inputs.calls.empty()) {
+  if (inputs.calls->calls.empty()) {
     return {{"target", "practice"}, {"label", "Try a practice call"}};
   }
   return {{"target", "import"}, {"label", "Check for new calls"}};
@@ -109,8 +109,12 @@ json next_action(const TodayInputs& inputs, std::size_t waiting) {
 // The reply is put together from the JSON text the inputs keep, in the order of its keys.
 Reply today(Call& call, TodayInputsCache& cache) {
   const auto now = store::now();
-  const auto inputs = cache.get(call.db(), call.caller.organization_id, call.generation);
-  const DayWindow window = day_window(inputs->calls, now);
+  const auto& organization_id = call.caller.organization_id;
+  const auto inputs =
+      cache.get(call.db(), organization_id,
+                today_generations(call.app.store, organization_id, call.generation));
+  const auto& calls = *inputs->calls;
+  const DayWindow window = day_window(calls.calls, now);
   const std::string window_start = store::iso_utc(window.start);
   const std::string window_end = store::iso_utc(window.end);
 
@@ -118,7 +122,7 @@ Reply today(Call& call, TodayInputsCache& cache) {
   std::size_t needs = 0;
   std::size_t drafted = 0;
   std::string strip = "[";
-  for (const auto& call : inputs->calls) {
+  for (const auto& call : calls.calls) {
     if (call.at && *call.at >= window.start && *call.at <= window.end) {
       strip_calls.push_back(&call);
       needs += call.needs_follow_up ? 1 : 0;
