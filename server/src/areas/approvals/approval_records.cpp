@@ -14,8 +14,9 @@ const store::DocumentTable& approvals_table() {
   return table;
 }
 
-// Pending and not yet past expires_at: the range approvals_pending_by_expiry holds in order.
+constexpr std::string_view kPending = "status = 'pending' ORDER BY created_at DESC, id";
 constexpr std::string_view kOverdue = "status = 'pending' AND expires_at <= ?";
+// Pending and not yet past expires_at: the range approvals_pending_by_expiry holds in order.
 constexpr std::string_view kWaitingCountsSql =
     "SELECT coalesce(sum(json_type(data, '$.draft') IS NOT NULL), 0), count(*) FROM approvals "
     "WHERE organization_id = ? AND status = 'pending' AND expires_at > ?";
@@ -58,6 +59,11 @@ nlohmann::json insert_approval(store::Connection& db, std::string_view organizat
 std::vector<nlohmann::json> load_approvals(store::Connection& db,
                                            std::string_view organization_id) {
   return approvals_table().list(db, organization_id);
+}
+
+std::vector<nlohmann::json> load_pending_approvals(store::Connection& db,
+                                                   std::string_view organization_id) {
+  return approvals_table().select(db, organization_id, kPending);
 }
 
 std::optional<nlohmann::json> find_approval(store::Connection& db, std::string_view organization_id,
@@ -129,6 +135,7 @@ std::size_t expire_overdue(store::Connection& db, std::string_view organization_
 
 store::HotQueries hot_queries() {
   return {{"approvals.list", approvals_table().list_sql()},
+          {"approvals.pending", approvals_table().select_sql(kPending)},
           {"approvals.find", approvals_table().find_sql()},
           {"approvals.overdue", approvals_table().select_sql(kOverdue)},
           {"approvals.count_waiting", std::string(kWaitingCountsSql)},

@@ -25,6 +25,9 @@ nlohmann::json insert_approval(store::Connection& db, std::string_view organizat
 
 // Newest first, as the console shows them.
 std::vector<nlohmann::json> load_approvals(store::Connection& db, std::string_view organization_id);
+// Those whose status is still "pending", past their time or not, newest first.
+std::vector<nlohmann::json> load_pending_approvals(store::Connection& db,
+                                                   std::string_view organization_id);
 std::optional<nlohmann::json> find_approval(store::Connection& db, std::string_view organization_id,
                                             std::string_view approval_id);
 void save_approval(store::Connection& db, std::string_view organization_id,

@@ -102,10 +102,7 @@ TodayInputs read_today_inputs(store::Connection& db, std::string_view organizati
   inputs.ready_to_draft = calls::count_ready_to_draft(db, organization_id);
 
   std::vector<json> drafts;
-  for (auto& approval : approvals::load_approvals(db, organization_id)) {
-    if (approval.value("status", "") != "pending") {
-      continue;
-    }
+  for (auto& approval : approvals::load_pending_approvals(db, organization_id)) {
     inputs.pending_expiries.push_back(approval.value("expires_at", ""));
     if (approval.contains("draft")) {
       drafts.push_back(std::move(approval));
