@@ -16,9 +16,12 @@
 #include "areas/approvals/approval_records.h"
 #include "areas/audit/audit_log.h"
 #include "areas/bookings/booking_records.h"
+#include "areas/brand/brand_records.h"
 #include "areas/calls/call_records.h"
+#include "areas/core/core_records.h"
 #include "areas/office/design_records.h"
 #include "areas/office/office_records.h"
+#include "areas/push/subscription_records.h"
 #include "areas/quen/quen_records.h"
 #include "areas/redteam/redteam_records.h"
 #include "areas/workflows/workflow_records.h"
@@ -80,6 +83,17 @@ constexpr PageRead kPageReads[] = {
     {"GET /v1/products/redteam/engagements/{id}", "redteam.engagement"},
     {"GET /v1/products/redteam/scans", "redteam.scans"},
     {"GET /v1/products/redteam/scans/{id}", "redteam.scan"},
+    {"GET /v1/core/notes", "core.notes"},
+    {"GET /v1/core/conversation", "core.latest_conversation"},
+    {"GET /v1/core/conversation", "core.messages"},
+    {"POST /v1/core/ask", "core.question_day"},
+    {"GET /v1/brand", "brand.kit"},
+    {"GET /v1/brand/logo", "brand.logo"},
+    {"GET /v1/brand/photos", "brand.photos"},
+    {"GET /v1/office/designs/images", "brand.designs"},
+    {"POST /v1/brand/photos", "brand.count_pictures"},
+    {"POST /v1/brand/photos", "brand.picture_bytes"},
+    {"a new approval's phone notice", "push.subscriptions_of_business"},
 };
 
 std::map<std::string, std::string> hot_queries() {
@@ -88,7 +102,8 @@ std::map<std::string, std::string> hot_queries() {
        {areas::calls::hot_queries(), areas::audit::hot_queries(), areas::approvals::hot_queries(),
         areas::office::hot_queries(), areas::office::design_hot_queries(),
         areas::workflows::hot_queries(), areas::bookings::hot_queries(), areas::quen::hot_queries(),
-        areas::redteam::hot_queries()}) {
+        areas::redteam::hot_queries(), areas::core::hot_queries(), areas::brand::hot_queries(),
+        areas::push::hot_queries()}) {
     for (const auto& query : queries) {
       EXPECT_TRUE(sql_by_name.emplace(query.name, query.sql).second) << query.name;
     }
