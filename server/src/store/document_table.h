@@ -52,8 +52,12 @@ class DocumentTable {
   void put(Connection& db, std::string_view organization_id, std::string_view key,
            const nlohmann::json& document) const;
 
- private:
+  // The SQL texts of the reads above, for checking how SQLite plans them.
+  const std::string& find_sql() const { return find_sql_; }
+  const std::string& list_sql() const { return list_sql_; }
   std::string select_sql(std::string_view condition) const;
+
+ private:
   static std::vector<nlohmann::json> read_all(Statement& statement);
   void bind_columns(Statement& statement, int first, const nlohmann::json& document) const;
 

@@ -14,6 +14,15 @@ const store::DocumentTable& approvals_table() {
   return table;
 }
 
+constexpr std::string_view kPending = "status = 'pending' ORDER BY created_at DESC, id";
+constexpr std::string_view kOverdue = "status = 'pending' AND expires_at <= ?";
+// Pending and not yet past expires_at: the range approvals_pending_by_expiry holds in order.
+constexpr std::string_view kWaitingCountsSql =
+    "SELECT coalesce(sum(json_type(data, '$.draft') IS NOT NULL), 0), count(*) FROM approvals "
+    "WHERE organization_id = ? AND status = 'pending' AND expires_at > ?";
+constexpr std::string_view kWaitingOfKind =
+    "status = 'pending' AND expires_at > ? AND json_extract(data, '$.action.kind') = ?";
+
 }  // namespace
 
 std::string action_digest(const nlohmann::json& approval) {
@@ -54,9 +63,7 @@ std::vector<nlohmann::json> load_approvals(store::Connection& db,
 
 std::vector<nlohmann::json> load_pending_approvals(store::Connection& db,
                                                    std::string_view organization_id) {
-  // The status column is the document's own, copied on every write.
-  return approvals_table().select(db, organization_id,
-                                  "status = 'pending' ORDER BY created_at DESC, id");
+  return approvals_table().select(db, organization_id, kPending);
 }
 
 std::optional<nlohmann::json> find_approval(store::Connection& db, std::string_view organization_id,
@@ -82,6 +89,20 @@ std::string approval_subject(const nlohmann::json& approval, const ApprovedActio
   return follow_up_subject(approval);
 }
 
+WaitingCounts count_waiting(store::Connection& db, std::string_view organization_id,
+                            std::string_view now_text) {
+  auto statement = db.prepare(kWaitingCountsSql);
+  statement.bind_all(organization_id, now_text);
+  statement.step();
+  const auto drafts = static_cast<int>(statement.integer(0));
+  return {drafts, static_cast<int>(statement.integer(1)) - drafts};
+}
+
+std::vector<nlohmann::json> waiting_actions(store::Connection& db, std::string_view organization_id,
+                                            std::string_view kind, std::string_view now_text) {
+  return approvals_table().select(db, organization_id, kWaitingOfKind, now_text, kind);
+}
+
 bool past_expiry(std::string_view expires_at, std::string_view now_text) {
   return expires_at <= now_text;
 }
@@ -96,8 +117,7 @@ void show_as_of(nlohmann::json& approval, std::string_view now_text) {
 std::size_t expire_overdue(store::Connection& db, std::string_view organization_id,
                            store::TimePoint now, std::string_view correlation_id,
                            const ApprovedActions& actions) {
-  auto overdue = approvals_table().select(
-      db, organization_id, "status = 'pending' AND expires_at <= ?", store::iso_utc(now));
+  auto overdue = approvals_table().select(db, organization_id, kOverdue, store::iso_utc(now));
   for (auto& approval : overdue) {
     approval["status"] = "expired";
     save_approval(db, organization_id, approval);
@@ -111,6 +131,15 @@ std::size_t expire_overdue(store::Connection& db, std::string_view organization_
                        .at = now});
   }
   return overdue.size();
+}
+
+store::HotQueries hot_queries() {
+  return {{"approvals.list", approvals_table().list_sql()},
+          {"approvals.pending", approvals_table().select_sql(kPending)},
+          {"approvals.find", approvals_table().find_sql()},
+          {"approvals.overdue", approvals_table().select_sql(kOverdue)},
+          {"approvals.count_waiting", std::string(kWaitingCountsSql)},
+          {"approvals.waiting_of_kind", approvals_table().select_sql(kWaitingOfKind)}};
 }
 
 }  // namespace zavo::areas::approvals

@@ -10,6 +10,7 @@
 #include "areas/approved_action.h"
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/hot_query.h"
 
 namespace zavo::areas::approvals {
 
@@ -24,13 +25,24 @@ nlohmann::json insert_approval(store::Connection& db, std::string_view organizat
 
 // Newest first, as the console shows them.
 std::vector<nlohmann::json> load_approvals(store::Connection& db, std::string_view organization_id);
-// Only the pending ones, in the same order.
+// Those whose status is still "pending", past their time or not, newest first.
 std::vector<nlohmann::json> load_pending_approvals(store::Connection& db,
                                                    std::string_view organization_id);
 std::optional<nlohmann::json> find_approval(store::Connection& db, std::string_view organization_id,
                                             std::string_view approval_id);
 void save_approval(store::Connection& db, std::string_view organization_id,
                    const nlohmann::json& approval);
+
+// Approvals still waiting for a decision at `now_text`: follow-up drafts and requests for actions.
+struct WaitingCounts {
+  int drafts = 0;
+  int requests = 0;
+};
+WaitingCounts count_waiting(store::Connection& db, std::string_view organization_id,
+                            std::string_view now_text);
+// The approvals still waiting at `now_text` that ask for an action of this kind.
+std::vector<nlohmann::json> waiting_actions(store::Connection& db, std::string_view organization_id,
+                                            std::string_view kind, std::string_view now_text);
 
 // Whether an approval that expires at `expires_at` has, at `now_text` (both as iso_utc writes
 // them, so they compare as text, as the stored column does), run out of time.
@@ -48,5 +60,8 @@ std::string follow_up_subject(const nlohmann::json& approval);
 // "the follow-up to Aroha Ngata", "the sales call campaign Winter hot-water checks": what any
 // approval is called in audit sentences, an action by the area that declares it.
 std::string approval_subject(const nlohmann::json& approval, const ApprovedActions& actions);
+
+// The reads above that the console's pages make, for checking how SQLite plans them.
+store::HotQueries hot_queries();
 
 }  // namespace zavo::areas::approvals

@@ -22,6 +22,12 @@ CREATE INDEX approvals_by_org ON approvals (organization_id, created_at);
     R"sql(
 CREATE INDEX approvals_pending_by_expiry ON approvals (organization_id, status, expires_at);
 )sql",
+    // The lists' order, newest first, straight from indexes.
+    R"sql(
+CREATE INDEX approvals_by_time ON approvals (organization_id, created_at DESC, id);
+DROP INDEX approvals_by_org;
+CREATE INDEX approvals_by_status ON approvals (organization_id, status, created_at DESC, id);
+)sql",
 };
 
 }  // namespace

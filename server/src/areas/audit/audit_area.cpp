@@ -29,6 +29,10 @@ BEGIN SELECT RAISE(ABORT, 'audit events cannot be deleted'); END;
     R"sql(
 CREATE INDEX audit_by_org_time ON audit_events (organization_id, created_at, seq);
 )sql",
+    // The categories a business has events in, read from this index alone.
+    R"sql(
+CREATE INDEX audit_by_category ON audit_events (organization_id, category);
+)sql",
 };
 
 }  // namespace

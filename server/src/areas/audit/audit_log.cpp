@@ -6,6 +6,18 @@ namespace zavo::areas::audit {
 
 using nlohmann::json;
 
+namespace {
+
+constexpr std::string_view kEventsSql =
+    "SELECT id, action, correlation_id, created_at, data FROM audit_events "
+    "WHERE organization_id = ? AND (? IS NULL OR category = ?) AND "
+    "(? IS NULL OR correlation_id = ?) ORDER BY created_at DESC, seq DESC LIMIT ?";
+// Read from the index audit_by_category alone, one entry per event, no document.
+constexpr std::string_view kCategoriesSql =
+    "SELECT DISTINCT category FROM audit_events WHERE organization_id = ? ORDER BY category";
+
+}  // namespace
+
 std::string category_of(std::string_view action) {
   return std::string(action.substr(0, action.find('.')));
 }
@@ -37,10 +49,7 @@ void record_event(const http::Call& call, std::string_view action, std::string s
 json list_events(store::Connection& db, std::string_view organization_id,
                  const std::optional<std::string>& category,
                  const std::optional<std::string>& correlation_id, int limit) {
-  auto statement = db.prepare(
-      "SELECT id, action, correlation_id, created_at, data FROM audit_events "
-      "WHERE organization_id = ? AND (? IS NULL OR category = ?) AND "
-      "(? IS NULL OR correlation_id = ?) ORDER BY created_at DESC, seq DESC LIMIT ?");
+  auto statement = db.prepare(kEventsSql);
   statement.bind_all(organization_id, category, category, correlation_id, correlation_id, limit);
   json events = json::array();
   while (statement.step()) {
@@ -63,15 +72,18 @@ json list_events(store::Connection& db, std::string_view organization_id,
 }
 
 json list_categories(store::Connection& db, std::string_view organization_id) {
-  auto statement = db.prepare(
-      "SELECT category FROM audit_events WHERE organization_id = ? GROUP BY category "
-      "ORDER BY category");
+  auto statement = db.prepare(kCategoriesSql);
   statement.bind_all(organization_id);
   json categories = json::array();
   while (statement.step()) {
     categories.push_back(statement.text(0));
   }
   return categories;
+}
+
+store::HotQueries hot_queries() {
+  return {{"audit.events", std::string(kEventsSql)},
+          {"audit.categories", std::string(kCategoriesSql)}};
 }
 
 }  // namespace zavo::areas::audit

@@ -8,6 +8,7 @@
 #include "http/call.h"
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/hot_query.h"
 
 namespace zavo::areas::audit {
 
@@ -40,5 +41,8 @@ nlohmann::json list_events(store::Connection& db, std::string_view organization_
                            const std::optional<std::string>& correlation_id, int limit);
 // The categories the business's log holds, in name order.
 nlohmann::json list_categories(store::Connection& db, std::string_view organization_id);
+
+// The reads above that the console's pages make, for checking how SQLite plans them.
+store::HotQueries hot_queries();
 
 }  // namespace zavo::areas::audit

@@ -80,4 +80,9 @@ void save_booking(store::Connection& db, std::string_view organization_id, const
   bookings_table().save(db, organization_id, booking.at("id").get<std::string>(), booking);
 }
 
+store::HotQueries hot_queries() {
+  return {{"bookings.list", bookings_table().list_sql()},
+          {"bookings.find", bookings_table().find_sql()}};
+}
+
 }  // namespace zavo::areas::bookings

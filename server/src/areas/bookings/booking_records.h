@@ -7,6 +7,7 @@
 
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/hot_query.h"
 
 namespace zavo::areas::bookings {
 
@@ -29,5 +30,8 @@ std::optional<nlohmann::json> find_booking(store::Connection& db, std::string_vi
                                            std::string_view booking_id);
 void save_booking(store::Connection& db, std::string_view organization_id,
                   const nlohmann::json& booking);
+
+// The reads above that the console's pages make, for checking how SQLite plans them.
+store::HotQueries hot_queries();
 
 }  // namespace zavo::areas::bookings

@@ -17,6 +17,10 @@ CREATE TABLE bookings (
   PRIMARY KEY (organization_id, id)
 );
 )sql",
+    // The list's order, newest first, straight from an index.
+    R"sql(
+CREATE INDEX bookings_by_time ON bookings (organization_id, created DESC, id);
+)sql",
 };
 
 }  // namespace

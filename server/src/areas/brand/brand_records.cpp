@@ -5,6 +5,24 @@
 namespace zavo::areas::brand {
 namespace {
 
+constexpr std::string_view kKitSql =
+    "SELECT primary_colour, accent_colour, heading_font, body_font, tone FROM brand_kits "
+    "WHERE organization_id = ?";
+// Two fixed texts rather than an order built from a value.
+constexpr std::string_view kNewestPicturesSql =
+    "SELECT id, label FROM brand_pictures WHERE organization_id = ? AND kind = ? "
+    "ORDER BY seq DESC";
+constexpr std::string_view kOldestPicturesSql =
+    "SELECT id, label FROM brand_pictures WHERE organization_id = ? AND kind = ? ORDER BY seq";
+constexpr std::string_view kCountSql =
+    "SELECT COUNT(*) FROM brand_pictures WHERE organization_id = ? AND kind = ?";
+constexpr std::string_view kBytesSql =
+    "SELECT COALESCE(SUM(length(content)), 0) FROM brand_pictures "
+    "WHERE organization_id = ? AND kind = ?";
+constexpr std::string_view kLogoSql =
+    "SELECT label, media_type, content FROM brand_pictures "
+    "WHERE organization_id = ? AND kind = 'logo'";
+
 std::string_view kind_name(PictureKind kind) {
   switch (kind) {
     case PictureKind::logo:
@@ -20,9 +38,7 @@ std::string_view kind_name(PictureKind kind) {
 }  // namespace
 
 BrandKit load_brand_kit(store::Connection& db, std::string_view organization_id) {
-  auto statement = db.prepare(
-      "SELECT primary_colour, accent_colour, heading_font, body_font, tone FROM brand_kits "
-      "WHERE organization_id = ?");
+  auto statement = db.prepare(kKitSql);
   statement.bind_all(organization_id);
   if (!statement.step()) {
     return {};
@@ -82,13 +98,8 @@ std::optional<std::string> remove_picture(store::Connection& db, std::string_vie
 
 std::vector<PictureEntry> list_pictures(store::Connection& db, std::string_view organization_id,
                                         PictureKind kind) {
-  // Two fixed texts rather than an order built from a value.
-  auto statement = db.prepare(
-      kind == PictureKind::design
-          ? "SELECT id, label FROM brand_pictures WHERE organization_id = ? AND kind = ? "
-            "ORDER BY seq DESC"
-          : "SELECT id, label FROM brand_pictures WHERE organization_id = ? AND kind = ? "
-            "ORDER BY seq");
+  auto statement =
+      db.prepare(kind == PictureKind::design ? kNewestPicturesSql : kOldestPicturesSql);
   statement.bind_all(organization_id, kind_name(kind));
   std::vector<PictureEntry> pictures;
   while (statement.step()) {
@@ -98,8 +109,7 @@ std::vector<PictureEntry> list_pictures(store::Connection& db, std::string_view 
 }
 
 int count_pictures(store::Connection& db, std::string_view organization_id, PictureKind kind) {
-  auto statement =
-      db.prepare("SELECT COUNT(*) FROM brand_pictures WHERE organization_id = ? AND kind = ?");
+  auto statement = db.prepare(kCountSql);
   statement.bind_all(organization_id, kind_name(kind));
   statement.step();
   return static_cast<int>(statement.integer(0));
@@ -108,9 +118,7 @@ int count_pictures(store::Connection& db, std::string_view organization_id, Pict
 std::int64_t picture_bytes(store::Connection& db, std::string_view organization_id,
                            PictureKind kind) {
   // length() of a blob reads only its row's header, never the picture itself.
-  auto statement = db.prepare(
-      "SELECT COALESCE(SUM(length(content)), 0) FROM brand_pictures "
-      "WHERE organization_id = ? AND kind = ?");
+  auto statement = db.prepare(kBytesSql);
   statement.bind_all(organization_id, kind_name(kind));
   statement.step();
   return statement.integer(0);
@@ -124,9 +132,7 @@ void save_logo(store::Connection& db, std::string_view organization_id, std::str
 }
 
 std::optional<StoredPicture> find_logo(store::Connection& db, std::string_view organization_id) {
-  auto statement = db.prepare(
-      "SELECT label, media_type, content FROM brand_pictures "
-      "WHERE organization_id = ? AND kind = 'logo'");
+  auto statement = db.prepare(kLogoSql);
   statement.bind_all(organization_id);
   if (!statement.step()) {
     return std::nullopt;
@@ -139,6 +145,15 @@ bool remove_logo(store::Connection& db, std::string_view organization_id) {
       .bind_all(organization_id)
       .run();
   return db.changes() > 0;
+}
+
+store::HotQueries hot_queries() {
+  return {{"brand.kit", std::string(kKitSql)},
+          {"brand.designs", std::string(kNewestPicturesSql)},
+          {"brand.photos", std::string(kOldestPicturesSql)},
+          {"brand.count_pictures", std::string(kCountSql)},
+          {"brand.picture_bytes", std::string(kBytesSql)},
+          {"brand.logo", std::string(kLogoSql)}};
 }
 
 }  // namespace zavo::areas::brand

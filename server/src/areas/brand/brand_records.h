@@ -9,6 +9,7 @@
 #include "areas/brand/brand_kit.h"
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/hot_query.h"
 
 namespace zavo::areas::brand {
 
@@ -58,5 +59,8 @@ void save_logo(store::Connection& db, std::string_view organization_id, std::str
 std::optional<StoredPicture> find_logo(store::Connection& db, std::string_view organization_id);
 // Whether there was one to remove.
 bool remove_logo(store::Connection& db, std::string_view organization_id);
+
+// The reads above that the console's pages make, for checking how SQLite plans them.
+store::HotQueries hot_queries();
 
 }  // namespace zavo::areas::brand

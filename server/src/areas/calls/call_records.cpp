@@ -19,6 +19,27 @@ nlohmann::json console_call(nlohmann::json stored) {
   return stored;
 }
 
+constexpr std::string_view kByOutcome = "outcome = ? ORDER BY source_timestamp DESC, id";
+constexpr std::string_view kHistorySql =
+    "SELECT data, drafted FROM calls WHERE organization_id = ? "
+    "ORDER BY source_timestamp DESC, id";
+constexpr std::string_view kReadyToDraft =
+    "needs_follow_up = 1 AND drafted = 0 "
+    "ORDER BY json_extract(data, '$.priority.score') DESC, source_timestamp";
+constexpr std::string_view kCountReadyToDraftSql =
+    "SELECT count(*) FROM calls WHERE organization_id = ? AND needs_follow_up = 1 AND "
+    "drafted = 0";
+constexpr std::string_view kCountDraftedBetweenSql =
+    "SELECT count(*) FROM calls WHERE organization_id = ? AND drafted = 1 AND "
+    "source_timestamp >= ? AND source_timestamp <= ?";
+constexpr std::string_view kSummarySql =
+    "SELECT outcome, count(*), sum(needs_follow_up), sum(needs_follow_up AND NOT drafted) "
+    "FROM calls WHERE organization_id = ? GROUP BY outcome ORDER BY count(*) DESC, outcome";
+// The expression is the one the index calls_by_number is made on, so MAX reads its last entry.
+constexpr std::string_view kLastNumberSql =
+    "SELECT coalesce(max(CAST(json_extract(data, '$.external_id') AS INTEGER)), 1000) "
+    "FROM calls WHERE organization_id = ?";
+
 std::int64_t count(store::Statement& statement) {
   statement.step();
   return statement.integer(0);
@@ -53,10 +74,8 @@ std::string insert_call(store::Connection& db, std::string_view organization_id,
 
 std::vector<nlohmann::json> load_calls(store::Connection& db, std::string_view organization_id,
                                        const std::optional<std::string>& outcome) {
-  auto calls =
-      outcome ? calls_table().select(db, organization_id,
-                                     "outcome = ? ORDER BY source_timestamp DESC, id", *outcome)
-              : calls_table().list(db, organization_id);
+  auto calls = outcome ? calls_table().select(db, organization_id, kByOutcome, *outcome)
+                       : calls_table().list(db, organization_id);
   for (auto& call : calls) {
     call = console_call(std::move(call));
   }
@@ -65,9 +84,7 @@ std::vector<nlohmann::json> load_calls(store::Connection& db, std::string_view o
 
 std::vector<CallHistoryEntry> load_call_history(store::Connection& db,
                                                 std::string_view organization_id) {
-  auto statement = db.prepare(
-      "SELECT data, drafted FROM calls WHERE organization_id = ? "
-      "ORDER BY source_timestamp DESC, id");
+  auto statement = db.prepare(kHistorySql);
   statement.bind_all(organization_id);
   std::vector<CallHistoryEntry> calls;
   while (statement.step()) {
@@ -84,25 +101,18 @@ std::optional<nlohmann::json> find_call(store::Connection& db, std::string_view 
 
 std::vector<nlohmann::json> calls_ready_to_draft(store::Connection& db,
                                                  std::string_view organization_id) {
-  return calls_table().select(
-      db, organization_id,
-      "needs_follow_up = 1 AND drafted = 0 "
-      "ORDER BY json_extract(data, '$.priority.score') DESC, source_timestamp");
+  return calls_table().select(db, organization_id, kReadyToDraft);
 }
 
 std::int64_t count_ready_to_draft(store::Connection& db, std::string_view organization_id) {
-  auto statement = db.prepare(
-      "SELECT count(*) FROM calls WHERE organization_id = ? AND needs_follow_up = 1 AND "
-      "drafted = 0");
+  auto statement = db.prepare(kCountReadyToDraftSql);
   statement.bind_all(organization_id);
   return count(statement);
 }
 
 std::int64_t count_drafted_between(store::Connection& db, std::string_view organization_id,
                                    store::TimePoint start, store::TimePoint end) {
-  auto statement = db.prepare(
-      "SELECT count(*) FROM calls WHERE organization_id = ? AND drafted = 1 AND "
-      "source_timestamp >= ? AND source_timestamp <= ?");
+  auto statement = db.prepare(kCountDraftedBetweenSql);
   statement.bind_all(organization_id, store::iso_utc(start), store::iso_utc(end));
   return count(statement);
 }
@@ -119,9 +129,7 @@ nlohmann::json calls_summary(store::Connection& db, std::string_view organizatio
   std::int64_t needs_follow_up = 0;
   std::int64_t ready_to_draft = 0;
   nlohmann::json by_outcome = nlohmann::json::object();
-  auto statement = db.prepare(
-      "SELECT outcome, count(*), sum(needs_follow_up), sum(needs_follow_up AND NOT drafted) "
-      "FROM calls WHERE organization_id = ? GROUP BY outcome ORDER BY count(*) DESC, outcome");
+  auto statement = db.prepare(kSummarySql);
   statement.bind_all(organization_id);
   while (statement.step()) {
     by_outcome[statement.text(0)] = statement.integer(1);
@@ -136,11 +144,21 @@ nlohmann::json calls_summary(store::Connection& db, std::string_view organizatio
 }
 
 int next_call_number(store::Connection& db, std::string_view organization_id) {
-  auto statement = db.prepare(
-      "SELECT coalesce(max(CAST(json_extract(data, '$.external_id') AS INTEGER)), 1000) "
-      "FROM calls WHERE organization_id = ?");
+  auto statement = db.prepare(kLastNumberSql);
   statement.bind_all(organization_id);
   return static_cast<int>(count(statement)) + 1;
+}
+
+store::HotQueries hot_queries() {
+  return {{"calls.list", calls_table().list_sql()},
+          {"calls.by_outcome", calls_table().select_sql(kByOutcome)},
+          {"calls.find", calls_table().find_sql()},
+          {"calls.history", std::string(kHistorySql)},
+          {"calls.ready_to_draft", calls_table().select_sql(kReadyToDraft)},
+          {"calls.count_ready_to_draft", std::string(kCountReadyToDraftSql)},
+          {"calls.count_drafted_between", std::string(kCountDraftedBetweenSql)},
+          {"calls.summary", std::string(kSummarySql)},
+          {"calls.last_number", std::string(kLastNumberSql)}};
 }
 
 }  // namespace zavo::areas::calls

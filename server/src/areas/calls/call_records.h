@@ -9,6 +9,7 @@
 #include "areas/calls/follow_up_priority.h"
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/hot_query.h"
 
 namespace zavo::areas::calls {
 
@@ -70,5 +71,8 @@ void mark_drafted(store::Connection& db, std::string_view organization_id,
 nlohmann::json calls_summary(store::Connection& db, std::string_view organization_id);
 // The phone's number for the next imported call.
 int next_call_number(store::Connection& db, std::string_view organization_id);
+
+// The reads above that the console's pages make, for checking how SQLite plans them.
+store::HotQueries hot_queries();
 
 }  // namespace zavo::areas::calls

@@ -19,6 +19,18 @@ CREATE TABLE calls (
 );
 CREATE INDEX calls_by_org_time ON calls (organization_id, source_timestamp);
 )sql",
+    // Each list, count and figure reads its rows from an index in the order it wants them. The
+    // next call's number is the largest the index calls_by_number holds: its expression is the one
+    // next_call_number asks for.
+    R"sql(
+CREATE INDEX calls_by_time ON calls (organization_id, source_timestamp DESC, id);
+DROP INDEX calls_by_org_time;
+CREATE INDEX calls_by_outcome ON calls (organization_id, outcome, source_timestamp DESC, id);
+CREATE INDEX calls_to_draft ON calls (organization_id, needs_follow_up, drafted);
+CREATE INDEX calls_drafted_by_time ON calls (organization_id, drafted, source_timestamp);
+CREATE INDEX calls_by_number
+  ON calls (organization_id, CAST(json_extract(data, '$.external_id') AS INTEGER));
+)sql",
 };
 
 }  // namespace

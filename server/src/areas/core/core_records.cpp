@@ -6,9 +6,23 @@ namespace zavo::areas::core {
 
 using nlohmann::json;
 
+namespace {
+
+constexpr std::string_view kNotesSql =
+    "SELECT id, text FROM core_notes WHERE organization_id = ? ORDER BY seq";
+constexpr std::string_view kLatestConversationSql =
+    "SELECT id FROM core_conversations WHERE organization_id = ? AND user_id = ? "
+    "ORDER BY updated_at DESC, rowid DESC LIMIT 1";
+constexpr std::string_view kMessagesSql =
+    "SELECT data FROM core_messages WHERE organization_id = ? AND conversation_id = ? "
+    "ORDER BY seq";
+constexpr std::string_view kQuestionDaySql =
+    "SELECT asked, ai_answers FROM core_question_days WHERE organization_id = ? AND day = ?";
+
+}  // namespace
+
 std::vector<TeamNote> load_notes(store::Connection& db, std::string_view organization_id) {
-  auto statement =
-      db.prepare("SELECT id, text FROM core_notes WHERE organization_id = ? ORDER BY seq");
+  auto statement = db.prepare(kNotesSql);
   statement.bind_all(organization_id);
   std::vector<TeamNote> notes;
   while (statement.step()) {
@@ -36,9 +50,7 @@ bool delete_note(store::Connection& db, std::string_view organization_id,
 }
 
 std::optional<std::string> latest_conversation(store::Connection& db, const Person& person) {
-  auto statement = db.prepare(
-      "SELECT id FROM core_conversations WHERE organization_id = ? AND user_id = ? "
-      "ORDER BY updated_at DESC, rowid DESC LIMIT 1");
+  auto statement = db.prepare(kLatestConversationSql);
   statement.bind_all(person.organization_id, person.user_id);
   if (!statement.step()) {
     return std::nullopt;
@@ -67,9 +79,7 @@ std::string start_conversation(store::Connection& db, const Person& person, stor
 
 std::vector<json> load_messages(store::Connection& db, std::string_view organization_id,
                                 std::string_view conversation_id) {
-  auto statement = db.prepare(
-      "SELECT data FROM core_messages WHERE organization_id = ? AND conversation_id = ? "
-      "ORDER BY seq");
+  auto statement = db.prepare(kMessagesSql);
   statement.bind_all(organization_id, conversation_id);
   std::vector<json> messages;
   while (statement.step()) {
@@ -119,8 +129,7 @@ void save_message(store::Connection& db, std::string_view organization_id, const
 }
 
 DayCount count_on(store::Connection& db, std::string_view organization_id, std::string_view day) {
-  auto statement = db.prepare(
-      "SELECT asked, ai_answers FROM core_question_days WHERE organization_id = ? AND day = ?");
+  auto statement = db.prepare(kQuestionDaySql);
   statement.bind_all(organization_id, day);
   if (!statement.step()) {
     return {};
@@ -137,6 +146,13 @@ void count_question(store::Connection& db, std::string_view organization_id, std
       "ai_answers = ai_answers + excluded.ai_answers");
   statement.bind_all(organization_id, day, ai_answer ? 1 : 0);
   statement.run();
+}
+
+store::HotQueries hot_queries() {
+  return {{"core.notes", std::string(kNotesSql)},
+          {"core.latest_conversation", std::string(kLatestConversationSql)},
+          {"core.messages", std::string(kMessagesSql)},
+          {"core.question_day", std::string(kQuestionDaySql)}};
 }
 
 }  // namespace zavo::areas::core

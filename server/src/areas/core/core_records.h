@@ -9,6 +9,7 @@
 #include "areas/core/core_snapshot.h"
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/hot_query.h"
 
 namespace zavo::areas::core {
 
@@ -53,5 +54,8 @@ struct DayCount {
 DayCount count_on(store::Connection& db, std::string_view organization_id, std::string_view day);
 void count_question(store::Connection& db, std::string_view organization_id, std::string_view day,
                     bool ai_answer);
+
+// The reads above that the console's pages make, for checking how SQLite plans them.
+store::HotQueries hot_queries();
 
 }  // namespace zavo::areas::core

@@ -15,6 +15,8 @@ const store::DocumentTable& versions_table() {
   return table;
 }
 
+constexpr std::string_view kOfDraft = "draft_id = ? ORDER BY number";
+
 DesignVersion version_from(const json& row) {
   DesignVersion version;
   version.number = row.value("number", 1);
@@ -61,11 +63,14 @@ std::vector<DesignVersion> load_design_versions(store::Connection& db,
                                                 std::string_view organization_id,
                                                 std::string_view draft_id) {
   std::vector<DesignVersion> versions;
-  for (const auto& row :
-       versions_table().select(db, organization_id, "draft_id = ? ORDER BY number", draft_id)) {
+  for (const auto& row : versions_table().select(db, organization_id, kOfDraft, draft_id)) {
     versions.push_back(version_from(row));
   }
   return versions;
+}
+
+store::HotQueries design_hot_queries() {
+  return {{"office.design_versions", versions_table().select_sql(kOfDraft)}};
 }
 
 }  // namespace zavo::areas::office

@@ -7,6 +7,7 @@
 
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/hot_query.h"
 
 namespace zavo::areas::office {
 
@@ -36,5 +37,8 @@ void insert_design_version(store::Connection& db, std::string_view organization_
 std::vector<DesignVersion> load_design_versions(store::Connection& db,
                                                 std::string_view organization_id,
                                                 std::string_view draft_id);
+
+// The reads above that the console's pages make, for checking how SQLite plans them.
+store::HotQueries design_hot_queries();
 
 }  // namespace zavo::areas::office

@@ -29,6 +29,12 @@ CREATE TABLE office_design_versions (
   UNIQUE (organization_id, draft_id, number)
 );
 )sql",
+    // The list's order, newest first, and the count of drafts still to decide, from indexes.
+    R"sql(
+CREATE INDEX office_drafts_by_time ON office_drafts (organization_id, created_at DESC, id);
+DROP INDEX office_drafts_by_org;
+CREATE INDEX office_drafts_by_status ON office_drafts (organization_id, status);
+)sql",
 };
 
 }  // namespace

@@ -15,6 +15,9 @@ const store::DocumentTable& drafts_table() {
   return table;
 }
 
+constexpr std::string_view kUndecidedCountSql =
+    "SELECT count(*) FROM office_drafts WHERE organization_id = ? AND status = 'draft'";
+
 }  // namespace
 
 std::string kind_label(std::string_view kind) {
@@ -74,8 +77,7 @@ void save_office_draft(store::Connection& db, std::string_view organization_id,
 
 std::int64_t count_undecided_office_drafts(store::Connection& db,
                                            std::string_view organization_id) {
-  auto statement = db.prepare(
-      "SELECT count(*) FROM office_drafts WHERE organization_id = ? AND status = 'draft'");
+  auto statement = db.prepare(kUndecidedCountSql);
   statement.bind_all(organization_id);
   statement.step();
   return statement.integer(0);
@@ -84,6 +86,12 @@ std::int64_t count_undecided_office_drafts(store::Connection& db,
 std::vector<nlohmann::json> load_office_drafts(store::Connection& db,
                                                std::string_view organization_id) {
   return drafts_table().list(db, organization_id);
+}
+
+store::HotQueries hot_queries() {
+  return {{"office.drafts", drafts_table().list_sql()},
+          {"office.draft", drafts_table().find_sql()},
+          {"office.count_undecided", std::string(kUndecidedCountSql)}};
 }
 
 }  // namespace zavo::areas::office

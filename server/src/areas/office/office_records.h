@@ -9,6 +9,7 @@
 
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/hot_query.h"
 
 namespace zavo::areas::office {
 
@@ -37,5 +38,8 @@ std::int64_t count_undecided_office_drafts(store::Connection& db, std::string_vi
 // Newest first.
 std::vector<nlohmann::json> load_office_drafts(store::Connection& db,
                                                std::string_view organization_id);
+
+// The reads above that the console's pages make, for checking how SQLite plans them.
+store::HotQueries hot_queries();
 
 }  // namespace zavo::areas::office

@@ -61,17 +61,10 @@ void tell_waiting_approvals(store::Connection& db, const PushDelivery& push,
   if (!push.available()) {
     return;
   }
-  const std::string now = store::iso_utc(store::now());
-  int drafts = 0;
-  int requests = 0;
-  for (auto approval : approvals::load_approvals(db, organization_id)) {
-    approvals::show_as_of(approval, now);
-    if (approval.value("status", "") == "pending") {
-      ++(approval.contains("draft") ? drafts : requests);
-    }
-  }
-  if (drafts + requests > 0) {
-    tell_phones(db, push, organization_id, PushKind::approvals, approvals_notice(drafts, requests));
+  const auto waiting = approvals::count_waiting(db, organization_id, store::iso_utc(store::now()));
+  if (waiting.drafts + waiting.requests > 0) {
+    tell_phones(db, push, organization_id, PushKind::approvals,
+                approvals_notice(waiting.drafts, waiting.requests));
   }
 }
 

@@ -7,6 +7,10 @@ namespace {
 
 using nlohmann::json;
 
+constexpr std::string_view kOfBusinessSql =
+    "SELECT endpoint, p256dh, auth, kinds FROM push_subscriptions "
+    "WHERE organization_id = ? ORDER BY seq";
+
 webpush::Subscription read_subscription(const store::Statement& statement) {
   return {statement.text(0),
           {store::base64url_decode(statement.text_view(1)).value_or(""),
@@ -79,9 +83,7 @@ std::optional<webpush::Subscription> find_subscription(store::Connection& db,
 std::vector<webpush::Subscription> subscriptions_for(store::Connection& db,
                                                      std::string_view organization_id,
                                                      PushKind kind) {
-  auto statement = db.prepare(
-      "SELECT endpoint, p256dh, auth, kinds FROM push_subscriptions "
-      "WHERE organization_id = ? ORDER BY seq");
+  auto statement = db.prepare(kOfBusinessSql);
   statement.bind_all(organization_id);
   const json wanted = kind_name(kind);
   std::vector<webpush::Subscription> found;
@@ -96,6 +98,10 @@ std::vector<webpush::Subscription> subscriptions_for(store::Connection& db,
 
 void forget_endpoint(store::Connection& db, std::string_view endpoint) {
   db.prepare("DELETE FROM push_subscriptions WHERE endpoint = ?").bind_all(endpoint).run();
+}
+
+store::HotQueries hot_queries() {
+  return {{"push.subscriptions_of_business", std::string(kOfBusinessSql)}};
 }
 
 }  // namespace zavo::areas::push

@@ -7,6 +7,7 @@
 #include "areas/push/push_kinds.h"
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/hot_query.h"
 #include "webpush/push_sender.h"
 
 namespace zavo::areas::push {
@@ -34,5 +35,8 @@ std::vector<webpush::Subscription> subscriptions_for(store::Connection& db,
                                                      PushKind kind);
 // The push service no longer knows the endpoint: whoever subscribed with it hears nothing more.
 void forget_endpoint(store::Connection& db, std::string_view endpoint);
+
+// The reads above that the console's pages make, for checking how SQLite plans them.
+store::HotQueries hot_queries();
 
 }  // namespace zavo::areas::push

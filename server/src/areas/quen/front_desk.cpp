@@ -46,15 +46,6 @@ bool has_text(const json& object, const char* key) {
   return value.is_string() && !value.get<std::string>().empty();
 }
 
-bool any_practice_call(store::Connection& db, std::string_view organization_id) {
-  for (const auto& call : load_calls(db, organization_id)) {
-    if (call.value("channel", "") == "browser") {
-      return true;
-    }
-  }
-  return false;
-}
-
 json step(const char* key, const char* title, const char* text, bool done) {
   return {{"key", key}, {"title", title}, {"text", text}, {"done", done}};
 }
@@ -148,7 +139,7 @@ json front_desk_steps(store::Connection& db, std::string_view organization_id, c
            phone_line::line_ready(db, organization_id)),
       step("practice", "Try a practice call",
            "Call it from your browser and hear how it answers before a customer does.",
-           any_practice_call(db, organization_id)),
+           any_call_on(db, organization_id, "browser")),
       step("answering", "Start answering calls",
            "Switch it on when you're happy. You can switch it off any time.",
            caller.value("answering", false)),

@@ -60,21 +60,20 @@ json task_figures(const std::vector<json>& open_tasks, store::TimePoint now) {
           {"next", std::move(next)}};
 }
 
-json pipeline(const std::vector<json>& leads) {
+json pipeline(const std::map<std::string, int, std::less<>>& lead_stages) {
   json counts = json::object();
   for (const auto stage : kLeadStages) {
-    counts[std::string(stage)] = 0;
-  }
-  for (const auto& lead : leads) {
-    const std::string stage = lead.value("stage", "");
-    if (is_lead_stage(stage)) {
-      counts[stage] = counts[stage].get<int>() + 1;
-    }
+    const auto found = lead_stages.find(stage);
+    counts[std::string(stage)] = found == lead_stages.end() ? 0 : found->second;
   }
   return counts;
 }
 
 }  // namespace
+
+std::string overview_since(store::TimePoint now) {
+  return store::iso_utc(now - std::chrono::hours(24) * kOverviewDays);
+}
 
 json call_list_entry(const json& call) {
   json entry = json::object();
@@ -105,13 +104,12 @@ std::string overview_text(const json& overview) {
 }
 
 json overview(const OverviewInputs& inputs) {
-  const std::string since = store::iso_utc(inputs.now - std::chrono::hours(24) * kOverviewDays);
   int calls = 0;
   int connected = 0;
   long minutes = 0;
   json wins = json::array();
   for (const auto& call : inputs.calls) {
-    if (is_practice(call) || call.value("started", "") < since) {
+    if (is_practice(call)) {
       continue;
     }
     ++calls;
@@ -132,7 +130,7 @@ json overview(const OverviewInputs& inputs) {
           {"won", won},
           {"win_rate", connected == 0 ? json() : json(static_cast<double>(won) / connected)},
           {"tasks", task_figures(inputs.open_tasks, inputs.now)},
-          {"pipeline", pipeline(inputs.leads)},
+          {"pipeline", pipeline(inputs.lead_stages)},
           {"wins", std::move(wins)},
           {"setup", inputs.setup}};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -11,9 +13,14 @@ namespace zavo::areas::quen {
 // How many days the overview looks back.
 inline constexpr int kOverviewDays = 7;
 
+// The moment the overview's days begin, as iso_utc writes it.
+std::string overview_since(store::TimePoint now);
+
 struct OverviewInputs {
+  // The calls since overview_since(now), newest first.
   const std::vector<nlohmann::json>& calls;
-  const std::vector<nlohmann::json>& leads;
+  // How many leads are at each stage.
+  const std::map<std::string, int, std::less<>>& lead_stages;
   // Open tasks, soonest due first.
   const std::vector<nlohmann::json>& open_tasks;
   // {done, total, steps}

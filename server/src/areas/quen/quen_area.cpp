@@ -49,6 +49,18 @@ CREATE TABLE quen_front_desks (
   PRIMARY KEY (organization_id, key)
 );
 )sql",
+    // The lists' orders and the overview's figures read from indexes. A practice call is one on
+    // the channel "browser": the column is the call's field of that name.
+    R"sql(
+ALTER TABLE quen_calls ADD COLUMN channel TEXT;
+UPDATE quen_calls SET channel = json_extract(data, '$.channel');
+CREATE INDEX quen_calls_by_channel ON quen_calls (organization_id, channel);
+CREATE INDEX quen_leads_by_time ON quen_leads (organization_id, created DESC, id);
+CREATE INDEX quen_leads_by_stage ON quen_leads (organization_id, stage);
+CREATE INDEX quen_campaigns_by_time ON quen_campaigns (organization_id, created, id);
+CREATE INDEX quen_calls_newest ON quen_calls (organization_id, started DESC, id);
+DROP INDEX quen_calls_by_time;
+)sql",
 };
 
 void register_all(http::Router& router, const AreaServices& services) {

@@ -25,7 +25,7 @@ const store::DocumentTable& tasks_table() {
 
 const store::DocumentTable& calls_table() {
   static const store::DocumentTable table(
-      {.table = "quen_calls", .columns = {"started"}, .order = "started DESC, id"});
+      {.table = "quen_calls", .columns = {"started", "channel"}, .order = "started DESC, id"});
   return table;
 }
 
@@ -41,6 +41,13 @@ const store::DocumentTable& front_desk_table() {
   return table;
 }
 
+constexpr std::string_view kOpenTasks = "status = 'open' ORDER BY due IS NULL, due, id";
+constexpr std::string_view kCallsSince = "started >= ? ORDER BY started DESC, id";
+constexpr std::string_view kStageCountsSql =
+    "SELECT stage, count(*) FROM quen_leads WHERE organization_id = ? GROUP BY stage";
+constexpr std::string_view kAnyCallOnSql =
+    "SELECT 1 FROM quen_calls WHERE organization_id = ? AND channel = ? LIMIT 1";
+
 const std::string& id_of(const json& document) {
   return document.at("id").get_ref<const std::string&>();
 }
@@ -49,6 +56,17 @@ const std::string& id_of(const json& document) {
 
 std::vector<json> load_leads(store::Connection& db, std::string_view organization_id) {
   return leads_table().list(db, organization_id);
+}
+
+std::map<std::string, int, std::less<>> count_leads_by_stage(store::Connection& db,
+                                                             std::string_view organization_id) {
+  auto statement = db.prepare(kStageCountsSql);
+  statement.bind_all(organization_id);
+  std::map<std::string, int, std::less<>> counts;
+  while (statement.step()) {
+    counts.emplace(statement.text(0), static_cast<int>(statement.integer(1)));
+  }
+  return counts;
 }
 
 std::optional<json> find_lead(store::Connection& db, std::string_view organization_id,
@@ -65,7 +83,7 @@ void save_lead(store::Connection& db, std::string_view organization_id, const js
 }
 
 std::vector<json> load_open_tasks(store::Connection& db, std::string_view organization_id) {
-  return tasks_table().select(db, organization_id, "status = 'open' ORDER BY due IS NULL, due, id");
+  return tasks_table().select(db, organization_id, kOpenTasks);
 }
 
 std::optional<json> find_task(store::Connection& db, std::string_view organization_id,
@@ -83,6 +101,18 @@ void save_task(store::Connection& db, std::string_view organization_id, const js
 
 std::vector<json> load_calls(store::Connection& db, std::string_view organization_id) {
   return calls_table().list(db, organization_id);
+}
+
+std::vector<json> load_calls_since(store::Connection& db, std::string_view organization_id,
+                                   std::string_view since) {
+  return calls_table().select(db, organization_id, kCallsSince, since);
+}
+
+bool any_call_on(store::Connection& db, std::string_view organization_id,
+                 std::string_view channel) {
+  auto statement = db.prepare(kAnyCallOnSql);
+  statement.bind_all(organization_id, channel);
+  return statement.step();
 }
 
 std::optional<json> find_call(store::Connection& db, std::string_view organization_id,
@@ -119,6 +149,21 @@ std::optional<json> find_front_desk(store::Connection& db, std::string_view orga
 void save_front_desk(store::Connection& db, std::string_view organization_id,
                      const json& front_desk) {
   front_desk_table().put(db, organization_id, kFrontDesk, front_desk);
+}
+
+store::HotQueries hot_queries() {
+  return {{"quen.leads", leads_table().list_sql()},
+          {"quen.lead", leads_table().find_sql()},
+          {"quen.leads_by_stage", std::string(kStageCountsSql)},
+          {"quen.open_tasks", tasks_table().select_sql(kOpenTasks)},
+          {"quen.task", tasks_table().find_sql()},
+          {"quen.calls", calls_table().list_sql()},
+          {"quen.calls_since", calls_table().select_sql(kCallsSince)},
+          {"quen.any_call_on", std::string(kAnyCallOnSql)},
+          {"quen.call", calls_table().find_sql()},
+          {"quen.campaigns", campaigns_table().list_sql()},
+          {"quen.campaign", campaigns_table().find_sql()},
+          {"quen.front_desk", front_desk_table().find_sql()}};
 }
 
 }  // namespace zavo::areas::quen

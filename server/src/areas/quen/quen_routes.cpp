@@ -1,5 +1,6 @@
 #include "areas/quen/quen_routes.h"
 
+#include <algorithm>
 #include <map>
 
 #include "areas/approvals/approval_records.h"
@@ -42,12 +43,13 @@ http::Handler own_business_only(Handle handle) {
 Reply show_overview(Call& call) {
   auto& db = call.db();
   const auto& org = call.caller.organization_id;
-  const auto calls = load_calls(db, org);
-  const auto leads = load_leads(db, org);
+  const auto now = store::now();
+  const auto calls = load_calls_since(db, org, overview_since(now));
+  const auto stages = count_leads_by_stage(db, org);
   const auto tasks = load_open_tasks(db, org);
   const json desk = load_front_desk(db, org);
-  return Reply::ok_text(overview_text(overview(
-      {calls, leads, tasks, setup_progress(front_desk_steps(db, org, desk)), store::now()})));
+  return Reply::ok_text(overview_text(
+      overview({calls, stages, tasks, setup_progress(front_desk_steps(db, org, desk)), now})));
 }
 
 Reply finish_task(Call& call) {
@@ -182,17 +184,11 @@ Reply stop_campaign(Call& call) {
 }
 
 bool start_waits(const Call& call, const json& campaign) {
-  const std::string now = store::iso_utc(store::now());
-  for (auto approval : approvals::load_approvals(call.db(), call.caller.organization_id)) {
-    approvals::show_as_of(approval, now);
-    const json action = approval.value("action", json());
-    if (approval["status"] == "pending" && action.is_object() &&
-        action.value("kind", "") == kCampaignStart &&
-        action.value("campaign_id", json()) == campaign["id"]) {
-      return true;
-    }
-  }
-  return false;
+  const auto waiting = approvals::waiting_actions(call.db(), call.caller.organization_id,
+                                                  kCampaignStart, store::iso_utc(store::now()));
+  return std::any_of(waiting.begin(), waiting.end(), [&](const json& approval) {
+    return approval["action"].value("campaign_id", json()) == campaign["id"];
+  });
 }
 
 Reply request_start(Call& call, const PushDelivery& phones) {

@@ -26,6 +26,13 @@ CREATE TABLE redteam_scans (
 );
 CREATE INDEX redteam_scans_by_time ON redteam_scans (organization_id, created_at);
 )sql",
+    // The lists' order, newest first, straight from indexes.
+    R"sql(
+CREATE INDEX redteam_engagements_by_time
+  ON redteam_engagements (organization_id, created_at DESC, id);
+CREATE INDEX redteam_scans_newest ON redteam_scans (organization_id, created_at DESC, id);
+DROP INDEX redteam_scans_by_time;
+)sql",
 };
 
 }  // namespace

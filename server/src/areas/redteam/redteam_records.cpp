@@ -57,4 +57,11 @@ void insert_scan(store::Connection& db, std::string_view organization_id, const 
   scans_table().insert(db, organization_id, id_of(scan), scan);
 }
 
+store::HotQueries hot_queries() {
+  return {{"redteam.engagements", engagements_table().list_sql()},
+          {"redteam.engagement", engagements_table().find_sql()},
+          {"redteam.scans", scans_table().list_sql()},
+          {"redteam.scan", scans_table().find_sql()}};
+}
+
 }  // namespace zavo::areas::redteam

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/database.h"
+#include "store/hot_query.h"
 
 namespace zavo::areas::redteam {
 
@@ -37,5 +38,8 @@ std::optional<nlohmann::json> find_scan(store::Connection& db, std::string_view 
                                         std::string_view scan_id);
 void insert_scan(store::Connection& db, std::string_view organization_id,
                  const nlohmann::json& scan);
+
+// The reads above that the console's pages make, for checking how SQLite plans them.
+store::HotQueries hot_queries();
 
 }  // namespace zavo::areas::redteam

@@ -23,18 +23,13 @@ constexpr std::string_view kScanRequest = "request_redteam_scan";
 // Whether a request for this test of this target is still waiting for a decision. Target ids are
 // unique across engagements.
 bool request_waits(const Call& call, const json& target, std::string_view test_type) {
-  const std::string now = store::iso_utc(store::now());
-  for (auto approval : approvals::load_approvals(call.db(), call.caller.organization_id)) {
-    approvals::show_as_of(approval, now);
-    const json action = approval.value("action", json());
-    if (approval["status"] == "pending" && action.is_object() &&
-        action.value("kind", "") == kScanRequest &&
-        action.value("target_id", json()) == target["id"] &&
-        action.value("test_type", json()) == json(test_type)) {
-      return true;
-    }
-  }
-  return false;
+  const auto waiting = approvals::waiting_actions(call.db(), call.caller.organization_id,
+                                                  kScanRequest, store::iso_utc(store::now()));
+  return std::any_of(waiting.begin(), waiting.end(), [&](const json& approval) {
+    const json& action = approval["action"];
+    return action.value("target_id", json()) == target["id"] &&
+           action.value("test_type", json()) == json(test_type);
+  });
 }
 
 // The reason the engagement can't take this request now, or nothing.

@@ -6,9 +6,13 @@ namespace zavo::areas::workflows {
 namespace {
 
 const store::DocumentTable& workflows_table() {
-  static const store::DocumentTable table({.table = "workflows", .columns = {"created_at"}});
+  static const store::DocumentTable table(
+      {.table = "workflows", .columns = {"created_at", "state"}});
   return table;
 }
+
+constexpr std::string_view kByKey = "idempotency_key = ?";
+constexpr std::string_view kUnfinished = "state IN ('waiting_for_tesh', 'retryable')";
 
 }  // namespace
 
@@ -38,8 +42,7 @@ std::optional<nlohmann::json> find_workflow(store::Connection& db, std::string_v
 std::optional<nlohmann::json> find_workflow_by_key(store::Connection& db,
                                                    std::string_view organization_id,
                                                    std::string_view idempotency_key) {
-  auto found =
-      workflows_table().select(db, organization_id, "idempotency_key = ?", idempotency_key);
+  auto found = workflows_table().select(db, organization_id, kByKey, idempotency_key);
   if (found.empty()) {
     return std::nullopt;
   }
@@ -53,8 +56,14 @@ std::vector<nlohmann::json> load_workflows(store::Connection& db, std::string_vi
 
 std::vector<nlohmann::json> load_unfinished_workflows(store::Connection& db,
                                                       std::string_view organization_id) {
-  return workflows_table().select(
-      db, organization_id, "json_extract(data, '$.state') IN ('waiting_for_tesh', 'retryable')");
+  return workflows_table().select(db, organization_id, kUnfinished);
+}
+
+store::HotQueries hot_queries() {
+  return {{"workflows.list", workflows_table().list_sql()},
+          {"workflows.find", workflows_table().find_sql()},
+          {"workflows.by_key", workflows_table().select_sql(kByKey)},
+          {"workflows.unfinished", workflows_table().select_sql(kUnfinished)}};
 }
 
 }  // namespace zavo::areas::workflows

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/database.h"
+#include "store/hot_query.h"
 
 namespace zavo::areas::workflows {
 
@@ -28,5 +29,8 @@ std::vector<nlohmann::json> load_workflows(store::Connection& db, std::string_vi
 // The workflows with steps still to write: waiting for the office or to retry.
 std::vector<nlohmann::json> load_unfinished_workflows(store::Connection& db,
                                                       std::string_view organization_id);
+
+// The reads above that the console's pages make, for checking how SQLite plans them.
+store::HotQueries hot_queries();
 
 }  // namespace zavo::areas::workflows

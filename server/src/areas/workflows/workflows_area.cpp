@@ -18,6 +18,15 @@ CREATE TABLE workflows (
 );
 CREATE INDEX workflows_by_org ON workflows (organization_id, created_at);
 )sql",
+    // The list's order from an index, and the workflow's state as a column, the document's field
+    // of that name, so the unfinished ones are found without reading every document.
+    R"sql(
+CREATE INDEX workflows_by_time ON workflows (organization_id, created_at DESC, id);
+DROP INDEX workflows_by_org;
+ALTER TABLE workflows ADD COLUMN state TEXT;
+UPDATE workflows SET state = json_extract(data, '$.state');
+CREATE INDEX workflows_by_state ON workflows (organization_id, state);
+)sql",
 };
 
 }  // namespace
