@@ -215,7 +215,7 @@ std::variant<std::unique_ptr<ApiServer>, StartProblem> ApiServer::create(ApiServ
     {
       auto writer = store->writer();
       migrate_data(*writer);
-      demo::seed_if_empty(*writer);
+      demo::seed_if_empty(*writer, options.demo_history_days);
       auth_service::prepare_demo_accounts(*writer, options.settings, api_people());
     }
     return std::unique_ptr<ApiServer>(
