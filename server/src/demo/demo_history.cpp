@@ -461,9 +461,12 @@ void seed_history(store::Connection& db, int days, TimePoint now) {
           json::array({{{"id", prefix + id}, {"name", "Kōwhai Electrical"}, {"role", "owner"}}})}});
   }
 
-  std::mt19937 random(static_cast<std::mt19937::result_type>(days));
+  std::mt19937 random;
   HistoryDay history(db, now, random);
   for (sys_days day = first; day <= today; day += std::chrono::days(1)) {
+    // Each day's work follows from the length and the day's place in it alone, so seeding at
+    // another hour changes only how much of today has happened.
+    random.seed(static_cast<std::mt19937::result_type>(days * 10000 + (day - first).count()));
     history.live(day);
   }
   history.sweep(now);

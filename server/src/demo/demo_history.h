@@ -14,7 +14,7 @@ inline constexpr std::string_view kHistoryBusiness = "org_kowhai_electrical";
 
 // Stores `days` days of the business's work, the oldest first, each written at its own time up to
 // `now`, through the same records, workflow engine and expiry the server itself uses. The same
-// `days` always gives the same work (ids aside).
+// `days` gives the same work on every day (ids aside); `now` decides how much of it is past.
 void seed_history(store::Connection& db, int days, store::TimePoint now);
 
 }  // namespace zavo::demo
