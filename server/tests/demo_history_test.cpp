@@ -50,12 +50,12 @@ class SeededHistory : public ::testing::Test {
 
   void SetUp() override { store_ = seed(kDays); }
 
-  std::unique_ptr<store::Store> seed(int days) {
+  std::unique_ptr<store::Store> seed(int days, store::TimePoint now = kNow) {
     auto store = store::Store::open(folder_.path() / ("zavo-" + std::to_string(++seeds_) + ".db"));
     auto writer = store->writer();
     app::migrate_data(*writer);
     store::Transaction transaction(*writer);
-    demo::seed_history(*writer, days, kNow);
+    demo::seed_history(*writer, days, now);
     transaction.commit();
     return store;
   }
@@ -172,6 +172,18 @@ TEST_F(SeededHistory, TheSameLengthGivesTheSameWork) {
   auto second = texts(*again->reader(), kSql);
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(first, second);
+  // Seeded three hours earlier, the days before today are the same.
+  const auto earlier = seed(kDays, kNow - 3h);
+  const std::string today = store::iso_utc(calendar::nz_day_start(calendar::nz_day(kNow)));
+  const auto before_today = [&today](std::vector<std::string> lines) {
+    std::erase_if(lines, [&today](const std::string& line) {
+      return line.substr(line.find(' ') + 1, today.size()) >= today;
+    });
+    return lines;
+  };
+  EXPECT_EQ(before_today(texts(*earlier->reader(), kSql)), before_today(first));
+  EXPECT_LT(before_today(first).size(), first.size());
+
   const std::string kCalls = "SELECT count(*) FROM calls WHERE organization_id = ?";
   const auto longer = seed(kDays * 2);
   EXPECT_GT(scalar(*longer->reader(), kCalls), scalar(*store_->reader(), kCalls) * 3 / 2);

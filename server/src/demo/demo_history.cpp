@@ -73,7 +73,7 @@ class HistoryDay {
       // A read whose drafting would end after now has not happened yet.
       const TimePoint read_at =
           batch.empty() ? import_at : std::max(import_at, batch.back() + 5min);
-      if (!batch.empty() && read_at + kDraftingTakes <= now_) {
+      if (read_at + kDraftingTakes <= now_) {
         import_calls(batch, read_at);
       }
       sweep(std::min(import_at, now_));
@@ -169,17 +169,18 @@ class HistoryDay {
   // Most follow-ups are approved and run within hours, some are rejected, and a few wait until
   // they expire; those whose decision would come after now are still waiting.
   void decide_follow_up(const std::string& approval_id, TimePoint written) {
+    // Every choice is drawn before any is compared with now, so that the days seeded before
+    // today are the same whenever the seed runs.
     const int verdict = between(0, 99);
-    if (verdict >= 92) {
-      return;
-    }
     const TimePoint decided = written + minutes(between(10, 20 * 60));
-    if (decided > now_) {
+    const char* by = chance(0.7) ? kApprover : kOwner;
+    const TimePoint ran = decided + minutes(between(1, 30));
+    const bool runs = chance(0.85);
+    if (verdict >= 92 || decided > now_) {
       return;
     }
     auto approval = *areas::approvals::find_approval(db_, kHistoryBusiness, approval_id);
     const std::string subject = areas::approvals::follow_up_subject(approval);
-    const char* by = chance(0.7) ? kApprover : kOwner;
     const bool approve = verdict < 78;
     approval["status"] = approve ? "approved" : "rejected";
     approval["decided_by"] = by;
@@ -194,8 +195,7 @@ class HistoryDay {
     note("approval.approved",
          std::string(by) + " approved " + subject + ". Nothing runs until someone presses Run.", by,
          {{"approval_id", approval_id}}, decided);
-    const TimePoint ran = decided + minutes(between(1, 30));
-    if (ran <= now_ && chance(0.85)) {
+    if (runs && ran <= now_) {
       approval["status"] = "consumed";
       approval["execution"] = {{"mode", "test_outbox"},
                                {"status", "done"},
@@ -239,7 +239,7 @@ class HistoryDay {
     std::optional<std::string> lead_id;
     if (outcome == "booked") {
       booking(who, job, id, at);
-    } else if (!made.empty() && chance(0.36)) {
+    } else if (!made.empty() && chance(0.4)) {
       lead_id = lead(caller, job, at);
     }
     if (outcome == "callback") {
@@ -253,10 +253,14 @@ class HistoryDay {
     const std::string name = caller.name.empty() ? "A caller from " + caller.suburb : caller.name;
     std::string stage = "new";
     TimePoint moved = at;
-    const int last = between(1, 5);
+    std::vector<hours> gaps(static_cast<std::size_t>(between(1, 5)));
+    for (auto& gap : gaps) {
+      gap = hours(between(3, 72));
+    }
+    const bool urgent = chance(0.3);
     static constexpr std::array kPath = {"contacted", "interested", "booked", "won"};
-    for (int step = 0; step < last; ++step) {
-      moved += hours(between(3, 72));
+    for (std::size_t step = 0; step < gaps.size(); ++step) {
+      moved += gaps[step];
       if (moved > now_) {
         break;
       }
@@ -275,7 +279,7 @@ class HistoryDay {
                               {"phone", caller.phone},
                               {"email", nullptr},
                               {"need", job.need},
-                              {"urgency", chance(0.3) ? "high" : "normal"},
+                              {"urgency", urgent ? "high" : "normal"},
                               {"stage", stage},
                               {"consent_to_call", true}});
     return id;
@@ -316,10 +320,13 @@ class HistoryDay {
          {"created", store::iso_utc(at)}},
         at);
     const TimePoint decided = at + minutes(between(20, 600));
+    const bool cancelled = chance(0.1);
+    const TimePoint starts =
+        calendar::nz_day_start(calendar::nz_day(at) + days(between(1, 6))) + hours(between(8, 15));
     if (decided > now_) {
       return;
     }
-    if (chance(0.1)) {
+    if (cancelled) {
       booking["status"] = "cancelled";
       booking["cancel_reason"] = "The customer found someone sooner.";
       areas::bookings::save_booking(db_, kHistoryBusiness, booking);
@@ -330,8 +337,6 @@ class HistoryDay {
            decided);
       return;
     }
-    const TimePoint starts =
-        calendar::nz_day_start(calendar::nz_day(at) + days(between(1, 6))) + hours(between(8, 15));
     booking["status"] = "confirmed";
     booking["starts_at"] = areas::bookings::nz_offset_time(starts);
     booking["duration_minutes"] = job.minutes;
@@ -403,11 +408,12 @@ class HistoryDay {
                   {"decided_at", nullptr}};
     draft = areas::office::insert_office_draft(db_, kHistoryBusiness, draft, at);
     const TimePoint decided = at + minutes(between(15, 30 * 60));
-    if (decided > now_ || chance(0.04)) {
-      return;
-    }
+    const bool waits = chance(0.04);
     const bool approve = chance(0.9);
     const char* by = chance(0.6) ? kOwner : kApprover;
+    if (waits || decided > now_) {
+      return;
+    }
     draft["status"] = approve ? "approved" : "rejected";
     draft["decided_at"] = store::iso_utc(decided);
     draft["decided_by"] = by;
