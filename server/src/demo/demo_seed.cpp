@@ -495,9 +495,9 @@ void seed_rimu_physio(store::Connection& db, TimePoint now) {
 
 }  // namespace
 
-void seed_if_empty(store::Connection& db, int history_days) {
+bool seed_if_empty(store::Connection& db, int history_days) {
   if (areas::account::any_business(db)) {
-    return;
+    return false;
   }
   const TimePoint now = store::now();
   store::Transaction transaction(db);
@@ -514,6 +514,7 @@ void seed_if_empty(store::Connection& db, int history_days) {
     seed_history(db, history_days, now);
   }
   transaction.commit();
+  return true;
 }
 
 }  // namespace zavo::demo
