@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   ApiServerOptions options;
   options.data_folder = line.data;
   options.reset_demo = line.reset_demo;
+  options.demo_history_days = line.demo_history_days;
   options.settings.development_sign_in = line.dev_sign_in;
   options.settings.self_signup = line.self_signup;
   if (!line.console_origins.empty()) {

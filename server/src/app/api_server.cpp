@@ -215,7 +215,12 @@ std::variant<std::unique_ptr<ApiServer>, StartProblem> ApiServer::create(ApiServ
     {
       auto writer = store->writer();
       migrate_data(*writer);
-      demo::seed_if_empty(*writer);
+      const bool seeded = demo::seed_if_empty(*writer, options.demo_history_days);
+      if (!seeded && options.demo_history_days > 0) {
+        std::fprintf(stderr,
+                     "zavo-api: The data folder already has its demo data, so no history was "
+                     "added. Start with --reset-demo to seed it.\n");
+      }
       auth_service::prepare_demo_accounts(*writer, options.settings, api_people());
     }
     return std::unique_ptr<ApiServer>(

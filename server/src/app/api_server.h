@@ -28,6 +28,8 @@ std::vector<http::StandIn> stand_ins();
 struct ApiServerOptions {
   std::filesystem::path data_folder;
   bool reset_demo = false;
+  // Above 0: a fresh data folder also gets the demo business with this many days of history.
+  int demo_history_days = 0;
   settings::ServerSettings settings;
   std::optional<std::string> token_key;
   http::LogSink log = http::standard_output_sink();

@@ -105,6 +105,24 @@ bool is_push_contact(std::string_view text) {
   return text.starts_with("https://") && text.size() > 8;
 }
 
+// "30d" or "2y": a length of history in days, from one day to ten years.
+std::optional<int> history_days(std::string_view text) {
+  if (text.size() < 2 || (text.back() != 'd' && text.back() != 'y')) {
+    return std::nullopt;
+  }
+  int count = 0;
+  const char* end = text.data() + text.size() - 1;
+  const auto [stop, error] = std::from_chars(text.data(), end, count);
+  if (error != std::errc() || stop != end || count < 1) {
+    return std::nullopt;
+  }
+  const int days = text.back() == 'y' ? (count > 10 ? 0 : count * 365) : count;
+  if (days < 1 || days > 3650) {
+    return std::nullopt;
+  }
+  return days;
+}
+
 }  // namespace
 
 std::variant<CommandLine, CommandLineProblem> parse_command_line(
@@ -136,7 +154,7 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
         name != "--font-dir" && name != "--phone-provider-url" && name != "--speech-program" &&
         name != "--dns-server" && name != "--payment-api-url" && name != "--ai-url" &&
         name != "--ai-model" && name != "--ai-routing" && name != "--push-contact" &&
-        name != "--console-origin") {
+        name != "--console-origin" && name != "--demo-history") {
       return CommandLineProblem{"Unknown option " + std::string(name) + "."};
     }
     if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
@@ -165,6 +183,13 @@ std::variant<CommandLine, CommandLineProblem> parse_command_line(
             "port, such as http://127.0.0.1:4173."};
       }
       line.console_origins.push_back(std::move(*address));
+    } else if (name == "--demo-history") {
+      const auto days = history_days(value);
+      if (!days) {
+        return CommandLineProblem{
+            "The option --demo-history needs a length such as 30d or 2y, up to ten years."};
+      }
+      line.demo_history_days = *days;
     } else if (name == "--bind") {
       line.bind = std::string(value);
     } else if (name == "--font-dir") {
@@ -235,6 +260,9 @@ std::string usage_text() {
          "                 needs --no-dev-sign-in\n"
          "  --data DIR     data folder for the database and the token key (default ./.data)\n"
          "  --reset-demo   start again from fresh demo data\n"
+         "  --demo-history LENGTH  also seed Kōwhai Electrical, a demo business with LENGTH\n"
+         "                 of daily work (30d, 1y, 2y, ...: days or years), into a fresh data\n"
+         "                 folder (or with --reset-demo); the demo people belong to it too\n"
          "  --console-origin ORIGIN  an origin the web console is served from, such as\n"
          "                 http://127.0.0.1:4173; repeat for each. Only the console may call\n"
          "                 the API from a browser (default: http://127.0.0.1 and\n"

@@ -16,6 +16,8 @@ struct CommandLine {
   std::string bind = "127.0.0.1";
   std::filesystem::path data = ".data";
   bool reset_demo = false;
+  // Above 0: the days of history of the demo business --demo-history seeds.
+  int demo_history_days = 0;
   // Each sign-in road is on unless switched off.
   bool dev_sign_in = true;
   bool auth_stand_in = true;

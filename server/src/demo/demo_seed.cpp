@@ -15,6 +15,7 @@
 #include "demo/demo_bookings.h"
 #include "demo/demo_brand.h"
 #include "demo/demo_designs.h"
+#include "demo/demo_history.h"
 #include "demo/demo_people.h"
 #include "demo/demo_receptionist.h"
 #include "demo/demo_redteam.h"
@@ -494,9 +495,9 @@ void seed_rimu_physio(store::Connection& db, TimePoint now) {
 
 }  // namespace
 
-void seed_if_empty(store::Connection& db) {
+bool seed_if_empty(store::Connection& db, int history_days) {
   if (areas::account::any_business(db)) {
-    return;
+    return false;
   }
   const TimePoint now = store::now();
   store::Transaction transaction(db);
@@ -509,7 +510,11 @@ void seed_if_empty(store::Connection& db) {
   for (const auto& person : kDemoPeople) {
     areas::account::add_member(db, person.user_id, person.organization_id, person.role);
   }
+  if (history_days > 0) {
+    seed_history(db, history_days, now);
+  }
   transaction.commit();
+  return true;
 }
 
 }  // namespace zavo::demo

@@ -1,0 +1,30 @@
+"""Copies one pending follow-up approval of a business, in a stopped server's database, many times.
+
+Usage: clone_pending.py <database> <business id> <count> <ids file>
+Writes "<id> <action digest>" per new approval, so each can be decided once. The copies never
+expire, so the office's sweep leaves them waiting however long the bench runs.
+"""
+import json
+import secrets
+import sqlite3
+import sys
+
+database, organization, count, ids_file = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+db = sqlite3.connect(database)
+row = db.execute(
+    "SELECT created_at, data FROM approvals WHERE organization_id = ? AND status = 'pending' "
+    "AND json_extract(data, '$.draft') IS NOT NULL ORDER BY created_at DESC LIMIT 1",
+    (organization,)).fetchone()
+if row is None:
+    sys.exit(f"{organization} has no pending follow-up approval to copy")
+created_at, data = row
+template = json.loads(data)
+template["expires_at"] = "2999-01-01T00:00:00Z"
+with db, open(ids_file, "w") as ids:
+    for _ in range(count):
+        approval = dict(template, id="apr_" + secrets.token_hex(8))
+        db.execute(
+            "INSERT INTO approvals (id, organization_id, status, created_at, expires_at, data) "
+            "VALUES (?, ?, 'pending', ?, ?, ?)",
+            (approval["id"], organization, created_at, approval["expires_at"], json.dumps(approval)))
+        ids.write(f"{approval['id']} {approval['action_digest']}\n")
