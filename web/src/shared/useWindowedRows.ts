@@ -20,8 +20,6 @@ export interface WindowedRowsOptions {
 }
 
 export interface WindowedRows<Element extends HTMLElement> {
-  /** False for a short list, rendered whole. */
-  windowed: boolean;
   pieces: WindowPiece[];
   /** For the element whose children are the rows (a tbody, ul, ol or div). */
   listRef: (element: Element | null) => void;
@@ -166,7 +164,6 @@ export function useWindowedRows<Element extends HTMLElement>({
   const pieces = windowPieces(rows, windowed ? range : { start: 0, end: count }, windowed ? kept : []);
 
   return {
-    windowed,
     pieces,
     listRef: setList,
     blankHeight: (piece) => Math.max(0, piece.height - gap),
