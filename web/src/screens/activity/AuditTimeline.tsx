@@ -1,6 +1,8 @@
 import { useState } from 'react';
 import { api, type AuditEvent, type AuditFilters } from '../../api';
 import { useLoad } from '../../shared/useLoad';
+import { useWindowedRows, windowRow } from '../../shared/useWindowedRows';
+import { WindowBlank } from '../../shared/WindowBlank';
 import { auditTime, auditTone, categoryLabel, shortRef, shownDetail } from './auditDetail';
 import './Activity.css';
 
@@ -8,11 +10,18 @@ export interface AuditTimelineProps {
   refreshKey: number;
 }
 
-function AuditEntry({ event, onRequest }: { event: AuditEvent; onRequest: (correlationId: string) => void }) {
+interface AuditEntryProps {
+  event: AuditEvent;
+  index: number;
+  count: number;
+  onRequest: (correlationId: string) => void;
+}
+
+function AuditEntry({ event, index, count, onRequest }: AuditEntryProps) {
   const detail = shownDetail(event);
   const tone = auditTone(event.action);
   return (
-    <li className="activity-audit-entry">
+    <li className="activity-audit-entry" aria-setsize={count} aria-posinset={index + 1} {...windowRow(index)}>
       <span className={tone ? `activity-audit-dot activity-${tone}` : 'activity-audit-dot'} aria-hidden="true" />
       <div className="activity-audit-body">
         <time className="small faint num" dateTime={event.created_at}>
@@ -41,6 +50,28 @@ function AuditEntry({ event, onRequest }: { event: AuditEvent; onRequest: (corre
         )}
       </div>
     </li>
+  );
+}
+
+/** The feed of events; a long one renders only the entries near the page's view. */
+function AuditFeed({ events, onRequest }: { events: AuditEvent[]; onRequest: (correlationId: string) => void }) {
+  const rows = useWindowedRows<HTMLOListElement>({ count: events.length, estimate: 90, scroller: 'page' });
+  return (
+    <ol ref={rows.listRef} className="activity-audit-feed" {...rows.focusHandlers}>
+      {rows.pieces.map((piece) =>
+        piece.kind === 'row' ? (
+          <AuditEntry
+            key={events[piece.index].id}
+            event={events[piece.index]}
+            index={piece.index}
+            count={events.length}
+            onRequest={onRequest}
+          />
+        ) : (
+          <WindowBlank key={piece.key} as="li" height={rows.blankHeight(piece)} />
+        ),
+      )}
+    </ol>
   );
 }
 
@@ -92,11 +123,7 @@ export function AuditTimeline({ refreshKey }: AuditTimelineProps) {
       )}
       {events?.length === 0 && !error && <p className="empty">Nothing recorded here yet.</p>}
       {events && events.length > 0 && (
-        <ol className="activity-audit-feed">
-          {events.map((event) => (
-            <AuditEntry key={event.id} event={event} onRequest={setRequest} />
-          ))}
-        </ol>
+        <AuditFeed events={events} onRequest={setRequest} />
       )}
     </div>
   );

@@ -1,6 +1,7 @@
 import { useState, type FormEvent } from 'react';
 import { api, errorSentence, type Booking } from '../../api';
 import { formatDateTime } from '../../shared/format';
+import { windowRow } from '../../shared/useWindowedRows';
 import { bookingStatusLabel } from './bookingLabels';
 import { withLocalOffset } from './withLocalOffset';
 
@@ -8,6 +9,8 @@ const DEFAULT_MINUTES = 60;
 
 export interface BookingCardProps {
   booking: Booking;
+  /** Where the card stands in the list of bookings. */
+  place: { index: number; count: number };
   canOperate: boolean;
   /** Called with the booking as the server returned it after a change. */
   onChanged: (booking: Booking) => void;
@@ -24,7 +27,7 @@ function BookingTime({ booking }: { booking: Booking }) {
 }
 
 /** One booking: its details and, for operators, confirming, moving or cancelling it by hand. */
-export function BookingCard({ booking, canOperate, onChanged }: BookingCardProps) {
+export function BookingCard({ booking, place, canOperate, onChanged }: BookingCardProps) {
   const [startsAt, setStartsAt] = useState('');
   const [minutes, setMinutes] = useState(String(booking.duration_minutes || DEFAULT_MINUTES));
   const [reason, setReason] = useState('');
@@ -59,7 +62,13 @@ export function BookingCard({ booking, canOperate, onChanged }: BookingCardProps
   };
 
   return (
-    <article className={`office-card bookings-booking bookings-${booking.status}`} aria-label={`Booking for ${name}`}>
+    <article
+      className={`office-card bookings-booking bookings-${booking.status}`}
+      aria-label={`Booking for ${name}`}
+      aria-setsize={place.count}
+      aria-posinset={place.index + 1}
+      {...windowRow(place.index)}
+    >
       <div className="office-head static">
         <span className="badge outline">{bookingStatusLabel(booking.status)}</span>
         <strong>{name}</strong>

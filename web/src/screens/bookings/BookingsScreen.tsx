@@ -1,5 +1,7 @@
 import { api, type Booking } from '../../api';
 import { useLoad } from '../../shared/useLoad';
+import { useWindowedRows } from '../../shared/useWindowedRows';
+import { WindowBlank } from '../../shared/WindowBlank';
 import { BookingCard } from './BookingCard';
 import './bookings.css';
 
@@ -21,6 +23,35 @@ function NoBookings() {
           Try a practice call
         </a>
       </div>
+    </div>
+  );
+}
+
+interface BookingListProps {
+  bookings: Booking[];
+  canOperate: boolean;
+  onChanged: (booking: Booking) => void;
+}
+
+/** The booking cards; a long list renders only the cards near the page's view. */
+function BookingList({ bookings, canOperate, onChanged }: BookingListProps) {
+  // The column's gap is 12 px (office-list in cards.css).
+  const rows = useWindowedRows<HTMLDivElement>({ count: bookings.length, estimate: 200, scroller: 'page', gap: 12 });
+  return (
+    <div ref={rows.listRef} className="office-list" {...rows.focusHandlers}>
+      {rows.pieces.map((piece) =>
+        piece.kind === 'row' ? (
+          <BookingCard
+            key={bookings[piece.index].id}
+            booking={bookings[piece.index]}
+            place={{ index: piece.index, count: bookings.length }}
+            canOperate={canOperate}
+            onChanged={onChanged}
+          />
+        ) : (
+          <WindowBlank key={piece.key} as="div" height={rows.blankHeight(piece)} />
+        ),
+      )}
     </div>
   );
 }
@@ -52,11 +83,7 @@ export function BookingsScreen({ canOperate }: BookingsScreenProps) {
       {!error && !bookings && <p className="muted">Loading</p>}
       {bookings?.length === 0 && <NoBookings />}
       {bookings && bookings.length > 0 && (
-        <div className="office-list">
-          {bookings.map((booking) => (
-            <BookingCard key={booking.id} booking={booking} canOperate={canOperate} onChanged={replace} />
-          ))}
-        </div>
+        <BookingList bookings={bookings} canOperate={canOperate} onChanged={replace} />
       )}
     </div>
   );

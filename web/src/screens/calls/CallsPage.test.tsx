@@ -1,7 +1,8 @@
-import { render, screen, within } from '@testing-library/react';
+import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { describe, expect, test, vi } from 'vitest';
+import { afterEach, describe, expect, test, vi } from 'vitest';
 import { call, callsReply, PHONE } from '../../frame/fixtures';
+import { fakeLayout } from '../../shared/fakeLayout';
 import { CallsPage, type CallsPageProps } from './CallsPage';
 
 const CALLS = [
@@ -113,5 +114,50 @@ describe('CallsPage', () => {
     const props = renderCalls({ summary: callsReply(CALLS, { ready_to_draft: 1 }).summary });
     await userEvent.click(screen.getByRole('button', { name: 'Draft 1 follow-up' }));
     expect(props.onDraftFollowUps).toHaveBeenCalledOnce();
+  });
+});
+
+describe('CallsPage with two years of calls', () => {
+  const MANY = Array.from({ length: 20_000 }, (_, index) =>
+    call({ id: `call-${index}`, external_id: String(100_000 + index) }),
+  );
+  const ROW = 80;
+  afterEach(() => vi.restoreAllMocks());
+
+  const callRows = () => screen.getAllByRole('row').slice(1);
+  const rowIndices = () => callRows().map((row) => Number(row.getAttribute('aria-rowindex')));
+
+  test('renders a few dozen rows and tells screen readers the whole count', () => {
+    fakeLayout({ rowHeight: ROW });
+    renderCalls({ calls: MANY, summary: callsReply(MANY).summary });
+    expect(screen.getByRole('table')).toHaveAttribute('aria-rowcount', '20001');
+    expect(callRows().length).toBeLessThanOrEqual(30);
+    expect(rowIndices()[0]).toBe(2);
+    expect(within(callRows()[0]).getByText('They called, call #100000')).toBeInTheDocument();
+  });
+
+  test('scrolling the page down to its end reaches the last call', () => {
+    const layout = fakeLayout({ rowHeight: ROW });
+    renderCalls({ calls: MANY, summary: callsReply(MANY).summary });
+    act(() => layout.scrollPageTo(10_000 * ROW));
+    const middle = rowIndices();
+    expect(middle).toContain(10_000 + 2);
+    // The rows rendered are one run with no gaps, in order.
+    expect(middle).toEqual(middle.map((_, at) => middle[0] + at));
+
+    act(() => layout.scrollPageTo(20_000 * ROW - window.innerHeight));
+    expect(rowIndices().at(-1)).toBe(20_001);
+    expect(within(callRows().at(-1)!).getByText('They called, call #119999')).toBeInTheDocument();
+    expect(callRows().length).toBeLessThanOrEqual(30);
+  });
+
+  test('the blank spans keep the table as tall as all its rows', () => {
+    const layout = fakeLayout({ rowHeight: ROW });
+    renderCalls({ calls: MANY, summary: callsReply(MANY).summary });
+    act(() => layout.scrollPageTo(5_000 * ROW));
+    const blanks = [...document.querySelectorAll<HTMLElement>('.calls-table tbody > tr[aria-hidden="true"]')];
+    expect(blanks).toHaveLength(2);
+    const blankHeight = blanks.reduce((sum, blank) => sum + parseFloat(blank.style.height), 0);
+    expect(blankHeight + callRows().length * ROW).toBe(20_000 * ROW);
   });
 });

@@ -4,6 +4,8 @@ import { formatDateTime } from '../../shared/format';
 import { outcomeLabel } from '../../shared/labels';
 import { PriorityBadge } from '../../shared/PriorityBadge';
 import { TabList } from '../../shared/TabList';
+import { useWindowedRows, windowRow } from '../../shared/useWindowedRows';
+import { WindowBlank } from '../../shared/WindowBlank';
 
 type Tab = 'all' | 'follow-up' | 'none';
 
@@ -27,10 +29,10 @@ function sourceLine(summary: CallsReply['summary'] | null, quen: Connection | nu
   return line;
 }
 
-function CallRow({ call }: { call: ConsoleCall }) {
+function CallRow({ call, index }: { call: ConsoleCall; index: number }) {
   const reasons = (call.priority?.reasons ?? []).slice(0, 2).join('. ');
   return (
-    <tr>
+    <tr aria-rowindex={index + 2} {...windowRow(index)}>
       <td data-label="When">
         <span className="num">{formatDateTime(call.source_timestamp)}</span>
         <span className="calls-cell-sub small faint">
@@ -59,6 +61,34 @@ function CallRow({ call }: { call: ConsoleCall }) {
         )}
       </td>
     </tr>
+  );
+}
+
+const COLUMNS = 4;
+
+/** The table of the calls in view; a long list renders only the rows near the page's view. */
+function CallsRows({ shown }: { shown: ConsoleCall[] }) {
+  const rows = useWindowedRows<HTMLTableSectionElement>({ count: shown.length, estimate: 84, scroller: 'page' });
+  return (
+    <table className="calls-table" aria-rowcount={shown.length + 1}>
+      <thead>
+        <tr aria-rowindex={1}>
+          <th scope="col">When</th>
+          <th scope="col">Who</th>
+          <th scope="col">What happened</th>
+          <th scope="col">Next</th>
+        </tr>
+      </thead>
+      <tbody ref={rows.listRef} {...rows.focusHandlers}>
+        {rows.pieces.map((piece) =>
+          piece.kind === 'row' ? (
+            <CallRow key={shown[piece.index].id} call={shown[piece.index]} index={piece.index} />
+          ) : (
+            <WindowBlank key={piece.key} as="tr" columns={COLUMNS} height={rows.blankHeight(piece)} />
+          ),
+        )}
+      </tbody>
+    </table>
   );
 }
 
@@ -101,21 +131,7 @@ export function CallsTable({ calls, summary, quen, loaded }: CallsTableProps) {
         ) : shown.length === 0 ? (
           <p className="empty">Nothing in this view.</p>
         ) : (
-          <table className="calls-table">
-            <thead>
-              <tr>
-                <th scope="col">When</th>
-                <th scope="col">Who</th>
-                <th scope="col">What happened</th>
-                <th scope="col">Next</th>
-              </tr>
-            </thead>
-            <tbody>
-              {shown.map((call) => (
-                <CallRow key={call.id} call={call} />
-              ))}
-            </tbody>
-          </table>
+          <CallsRows key={tab} shown={shown} />
         )}
       </div>
     </div>

@@ -2,6 +2,8 @@ import { useEffect, useId, useRef, type KeyboardEvent } from 'react';
 import type { Approval } from '../../api';
 import { approvalHeadline } from '../../shared/approvalHeadline';
 import { PriorityBadge } from '../../shared/PriorityBadge';
+import { useWindowedRows, windowRow } from '../../shared/useWindowedRows';
+import { WindowBlank } from '../../shared/WindowBlank';
 import { isRequest } from './reviewOrder';
 
 export interface ReviewQueueProps {
@@ -34,6 +36,15 @@ export function ReviewQueue({ approvals, currentId, onPick, onMove }: ReviewQueu
   const idBase = useId();
   const optionId = (approval: Pick<Approval, 'id'>) => `${idBase}-${approval.id}`;
   const selected = useRef<HTMLLIElement | null>(null);
+  const currentIndex = approvals.findIndex((approval) => approval.id === currentId);
+  // The active option stays rendered: the list box's aria-activedescendant names it.
+  const rows = useWindowedRows<HTMLUListElement>({
+    count: approvals.length,
+    estimate: 64,
+    scroller: 'self',
+    gap: 2,
+    keep: [currentIndex],
+  });
 
   useEffect(() => {
     // jsdom has no scrollIntoView; browsers all do.
@@ -41,8 +52,7 @@ export function ReviewQueue({ approvals, currentId, onPick, onMove }: ReviewQueu
   }, [currentId]);
 
   const onKeyDown = (event: KeyboardEvent) => {
-    const index = approvals.findIndex((approval) => approval.id === currentId);
-    const target = targetOfKey(event.key, approvals, index);
+    const target = targetOfKey(event.key, approvals, currentIndex);
     if (!target) return;
     event.preventDefault();
     onMove(target);
@@ -50,6 +60,7 @@ export function ReviewQueue({ approvals, currentId, onPick, onMove }: ReviewQueu
 
   return (
     <ul
+      ref={rows.listRef}
       className="review-queue"
       role="listbox"
       aria-label="Drafts"
@@ -57,7 +68,9 @@ export function ReviewQueue({ approvals, currentId, onPick, onMove }: ReviewQueu
       aria-activedescendant={optionId({ id: currentId })}
       onKeyDown={onKeyDown}
     >
-      {approvals.map((approval) => {
+      {rows.pieces.map((piece) => {
+        if (piece.kind === 'blank') return <WindowBlank key={piece.key} as="li" height={rows.blankHeight(piece)} />;
+        const approval = approvals[piece.index];
         const headline = approvalHeadline(approval);
         const isCurrent = approval.id === currentId;
         return (
@@ -67,6 +80,9 @@ export function ReviewQueue({ approvals, currentId, onPick, onMove }: ReviewQueu
             id={optionId(approval)}
             role="option"
             aria-selected={isCurrent}
+            aria-setsize={approvals.length}
+            aria-posinset={piece.index + 1}
+            {...windowRow(piece.index)}
             className="review-item"
             onClick={() => onPick(approval)}
           >

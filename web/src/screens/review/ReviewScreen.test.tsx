@@ -1,9 +1,10 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { ReactNode } from 'react';
-import { describe, expect, test, vi } from 'vitest';
+import { afterEach, describe, expect, test, vi } from 'vitest';
 import type { Approval } from '../../api';
 import { workflow } from '../../frame/fixtures';
+import { fakeLayout } from '../../shared/fakeLayout';
 import { ReviewScreen, type ReviewScreenProps } from './ReviewScreen';
 import { APPROVED, CAMPAIGN, followUp, MISSION, request } from './reviewFixtures';
 
@@ -310,5 +311,46 @@ describe('empty lists', () => {
     press('a');
     expect(given.onApprove).not.toHaveBeenCalled();
     expect(screen.getByRole('heading', { name: 'All caught up' })).toBeInTheDocument();
+  });
+});
+
+describe('ReviewScreen with a long history', () => {
+  // 3,000 decided follow-ups behind one still to review.
+  const HISTORY = [
+    followUp('waiting', 90),
+    ...Array.from({ length: 3000 }, (_, index) => followUp(`done-${index}`, 50, { status: 'rejected', decided_by: 'Hemi' })),
+  ];
+  afterEach(() => vi.restoreAllMocks());
+
+  const activeOption = () => {
+    const list = screen.getByRole('listbox', { name: 'Drafts' });
+    return document.getElementById(list.getAttribute('aria-activedescendant') ?? '');
+  };
+
+  test('the All tab renders a window of the queue, and End reaches its last item', async () => {
+    fakeLayout({ rowHeight: 60 });
+    renderReview({ approvals: HISTORY });
+    await userEvent.click(screen.getByRole('tab', { name: /^All/ }));
+    expect(options().length).toBeLessThanOrEqual(30);
+    expect(options()[0]).toHaveAttribute('aria-setsize', '3001');
+
+    screen.getByRole('listbox', { name: 'Drafts' }).focus();
+    await userEvent.keyboard('{End}');
+    expect(activeOption()).toHaveAttribute('aria-posinset', '3001');
+    expect(activeOption()).toHaveAttribute('aria-selected', 'true');
+    await userEvent.keyboard('{ArrowUp}');
+    expect(activeOption()).toHaveAttribute('aria-posinset', '3000');
+  });
+
+  test('the current item stays rendered while the queue scrolls away from it', async () => {
+    const layout = fakeLayout({ rowHeight: 60 });
+    renderReview({ approvals: HISTORY });
+    await userEvent.click(screen.getByRole('tab', { name: /^Done/ }));
+    const current = activeOption();
+    expect(current).toHaveAttribute('aria-posinset', '1');
+    // Items 60 px tall and 2 px apart.
+    act(() => layout.scrollListTo(screen.getByRole('listbox', { name: 'Drafts' }), 2000 * 62));
+    expect(activeOption()).toBe(current);
+    expect(options().map((option) => Number(option.getAttribute('aria-posinset')))).toContain(2001);
   });
 });
