@@ -3,6 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { api, ApiError, type Profile } from '../api';
 import { Console } from './Console';
+import { officeDraft } from '../screens/approvals/fixtures';
 import { approval, call, callsReply, PHONE, PROFILE, todayReply, workflow } from './fixtures';
 
 const changeListeners: (() => void)[] = [];
@@ -194,6 +195,32 @@ describe('the console frame', { timeout: 20_000 }, () => {
     ]);
   });
 
+  test('opening a page fetches each shared list once and the office drafts once; the next page only the drafts', async () => {
+    mocked.officeDrafts.mockResolvedValue({
+      drafts: [officeDraft({ id: 'd1', kind: 'quote', number: 'Q-1', customer_name: 'Mere Tane' })],
+    });
+    await openConsole(PROFILE, '#approve');
+    expect(await screen.findByRole('article', { name: 'Quote Q-1, Mere Tane' })).toBeInTheDocument();
+    const lists = [
+      mocked.today,
+      mocked.calls,
+      mocked.approvals,
+      mocked.connections,
+      mocked.policy,
+      mocked.workflows,
+      mocked.adminStatus,
+    ];
+    expect(lists.map((load) => load.mock.calls.length)).toEqual([1, 1, 1, 1, 1, 1, 1]);
+    expect(mocked.officeDrafts).toHaveBeenCalledOnce();
+    act(() => {
+      window.location.hash = '#calls';
+      window.dispatchEvent(new HashChangeEvent('hashchange'));
+    });
+    expect(await screen.findByRole('button', { name: 'Check for new calls' })).toBeInTheDocument();
+    expect(lists.map((load) => load.mock.calls.length)).toEqual([1, 1, 1, 1, 1, 1, 1]);
+    expect(mocked.officeDrafts).toHaveBeenCalledTimes(2);
+  });
+
   test('announcements from other windows reload once, 300 ms after the last one', async () => {
     await openConsole();
     vi.useFakeTimers();
@@ -207,8 +234,10 @@ describe('the console frame', { timeout: 20_000 }, () => {
     });
     act(() => vi.advanceTimersByTime(299));
     expect(mocked.today.mock.calls.length).toBe(loads);
+    const drafts = mocked.officeDrafts.mock.calls.length;
     await act(async () => vi.advanceTimersByTime(1));
     expect(mocked.today.mock.calls.length).toBe(loads + 1);
+    expect(mocked.officeDrafts.mock.calls.length).toBe(drafts + 1);
   });
 
   test('going offline shows the offline bar; coming back reloads', async () => {

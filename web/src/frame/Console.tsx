@@ -14,6 +14,7 @@ import { rolesOf } from './roles';
 import { parseHash } from './routes';
 import { ScreenBoundary } from './ScreenBoundary';
 import { waitingCount } from './sharedCounts';
+import { ALL_PARTS, LIST_PARTS, type SharedPart } from './sharedParts';
 import { Sidebar } from './Sidebar';
 import { SubNav } from './SubNav';
 import { TabBar } from './TabBar';
@@ -36,8 +37,9 @@ export interface ConsoleProps {
 /** The signed-in console: the frame around the current page, its shared data and its actions. */
 export function Console({ me, demo, onSignOut }: ConsoleProps) {
   const shared = useSharedData();
-  const { refreshAll, recountDrafts, loadOfficeFeatures } = shared;
-  const { busy, result, runAction, clearResult, setResult } = useActionRunner(refreshAll);
+  const { refresh, reopenDrafts, loadOfficeFeatures } = shared;
+  const refreshAll = useCallback(() => refresh(ALL_PARTS), [refresh]);
+  const { busy, result, runAction, clearResult, setResult } = useActionRunner(refresh);
   const [commandOpen, setCommandOpen] = useState(false);
   const [shortcutsOpen, setShortcutsOpen] = useState(false);
   const [question, setQuestion] = useState<string | null>(null);
@@ -61,13 +63,16 @@ export function Console({ me, demo, onSignOut }: ConsoleProps) {
 
   useEffect(() => {
     // The first load has no action to report on, so its failure gets a result line of its own.
-    refreshAll().catch((error: unknown) => setResult({ text: `Loading failed: ${errorSentence(error)}`, failed: true }));
+    // The office drafts load with each page below, so the first page fetches them once.
+    refresh(LIST_PARTS).catch((error: unknown) =>
+      setResult({ text: `Loading failed: ${errorSentence(error)}`, failed: true }),
+    );
     loadOfficeFeatures();
-  }, [refreshAll, loadOfficeFeatures, setResult]);
+  }, [refresh, loadOfficeFeatures, setResult]);
 
   useEffect(() => {
-    recountDrafts();
-  }, [route.page, recountDrafts]);
+    reopenDrafts();
+  }, [route.page, reopenDrafts]);
 
   useShortcuts({
     enabled: tour.index === null,
@@ -96,7 +101,7 @@ export function Console({ me, demo, onSignOut }: ConsoleProps) {
     else if (action.kind === 'import') void actions.importCalls();
     else void actions.draftFollowUps();
   };
-  const reloadQuietly = () => void refreshAll().catch(() => undefined);
+  const reloadQuietly = (parts: readonly SharedPart[]) => void refresh(parts).catch(() => undefined);
 
   const waiting = waitingCount(shared.data.approvals, shared.officeDraftCount);
   const section = sectionOf(route.page);

@@ -10,6 +10,7 @@ import type { PageId } from './pages';
 import type { Route } from './routes';
 import type { Roles } from './roles';
 import { connectionOf } from './sharedCounts';
+import { TOUCHES, type SharedPart } from './sharedParts';
 import type { SharedState } from './useSharedData';
 
 export interface PageViewProps {
@@ -27,7 +28,8 @@ export interface PageViewProps {
   onAsk: (question: string) => void;
   onQuestionUsed: () => void;
   onCoreAction: (action: CoreAction) => void;
-  onChanged: () => void;
+  /** A screen's own change went through; the parts it touched load again. */
+  onChanged: (parts: readonly SharedPart[]) => void;
   onTour: () => void;
   onSignOut: () => void;
 }
@@ -40,6 +42,7 @@ export function PageView(props: PageViewProps) {
   const openApproval = (id: string) => navigate('review', id);
   const onApprove = (approval: Approval) => void actions.approve(approval);
   const onReject = (approval: Approval) => void actions.reject(approval);
+  const requested = () => props.onChanged(TOUCHES.requestStart);
   const onResume = (workflow: Workflow, force: boolean) => void actions.checkDraftRequest(workflow, force);
 
   switch (route.page) {
@@ -83,9 +86,10 @@ export function PageView(props: PageViewProps) {
       return (
         <Screens.ApprovalsScreen
           approvals={data.approvals}
+          drafts={shared.officeDrafts}
           canDecide={canDecide}
           onOpenApproval={openApproval}
-          onChanged={props.onChanged}
+          onChanged={() => props.onChanged(TOUCHES.decideStack)}
         />
       );
     case 'review':
@@ -116,7 +120,7 @@ export function PageView(props: PageViewProps) {
           busy={busy}
           onImport={() => void actions.importCalls()}
           onOpenCalls={() => navigate('calls')}
-          onRequested={props.onChanged}
+          onRequested={requested}
         />
       );
     case 'tesh':
@@ -129,12 +133,12 @@ export function PageView(props: PageViewProps) {
           isAdmin={isAdmin}
           onOpenApproval={openApproval}
           onOpenReview={() => navigate('review')}
-          onRequested={props.onChanged}
+          onRequested={requested}
         />
       );
     case 'redteam':
       return isAdmin ? (
-        <Screens.RedTeamScreen canOperate={canOperate} onRequested={props.onChanged} />
+        <Screens.RedTeamScreen canOperate={canOperate} onRequested={requested} />
       ) : (
         <p className="empty">Security tests are for admins. Ask your business's admin if you need them.</p>
       );
@@ -150,7 +154,7 @@ export function PageView(props: PageViewProps) {
           canDecide={canDecide}
           busy={busy}
           intent={route.arg}
-          onChanged={props.onChanged}
+          onChanged={() => props.onChanged(TOUCHES.officeDraft)}
           onApprove={onApprove}
           onReject={onReject}
           onOpenReview={() => navigate('review')}

@@ -2,6 +2,7 @@ import { api, type Approval, type Provider, type Workflow } from '../api';
 import { importSummary } from '../screens/calls/importSummary';
 import { workflowSummary } from '../shared/workflowSummary';
 import { approvedText, connectionTestText, draftedText, executedText, revokedText } from './actionTexts';
+import { TOUCHES } from './sharedParts';
 import type { RunAction } from './useActionRunner';
 
 /** A fresh key for each press of a drafting button, so the server can spot a repeated request. */
@@ -15,47 +16,55 @@ export function newIdempotencyKey(): string {
   return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
 }
 
-/** The frame's actions, each with its label and its success text. */
+/** The frame's actions, each with its label, the shared data it touches and its success text. */
 export function frameActions(runAction: RunAction) {
   return {
-    importCalls: () => runAction('Import', async () => importSummary(await api.syncQuen())),
-    draftFollowUps: () => runAction('Drafting', async () => draftedText(await api.draftFollowUps(newIdempotencyKey()))),
+    importCalls: () => runAction('Import', TOUCHES.importCalls, async () => importSummary(await api.syncQuen())),
+    draftFollowUps: () =>
+      runAction('Drafting', TOUCHES.draftFollowUps, async () =>
+        draftedText(await api.draftFollowUps(newIdempotencyKey())),
+      ),
     approve: (approval: Approval) =>
-      runAction('Approve', async () => {
+      runAction('Approve', TOUCHES.decideApproval, async () => {
         await api.approve(approval.id, approval.action_digest);
         return approvedText(approval);
       }),
     reject: (approval: Approval) =>
-      runAction('Reject', async () => {
+      runAction('Reject', TOUCHES.decideApproval, async () => {
         await api.reject(approval.id);
         return 'Rejected.';
       }),
-    execute: (approval: Approval) => runAction('Run', async () => executedText(await api.execute(approval.id))),
-    refresh: () => runAction('Refresh', async () => 'Up to date.'),
+    execute: (approval: Approval) =>
+      runAction('Run', TOUCHES.runApproval, async () => executedText(await api.execute(approval.id))),
+    refresh: () => runAction('Refresh', TOUCHES.everything, async () => 'Up to date.'),
     pause: (reason: string) =>
-      runAction('Pause', async () => {
+      runAction('Pause', TOUCHES.pauseOrResume, async () => {
         await api.pause(reason);
         return 'Paused. No new work or actions.';
       }),
     resume: () =>
-      runAction('Resume', async () => {
+      runAction('Resume', TOUCHES.pauseOrResume, async () => {
         await api.resume();
         return 'Resumed.';
       }),
     testConnection: (provider: Provider) =>
-      runAction('Test', async () => connectionTestText((await api.testConnection(provider)).ok === true)),
+      runAction('Test', TOUCHES.connection, async () =>
+        connectionTestText((await api.testConnection(provider)).ok === true),
+      ),
     revokeConnection: (provider: Provider) =>
-      runAction('Revoke', async () => {
+      runAction('Revoke', TOUCHES.connection, async () => {
         await api.revokeConnection(provider);
         return revokedText(provider);
       }),
     reactivateConnection: (provider: Provider) =>
-      runAction('Reactivate', async () => {
+      runAction('Reactivate', TOUCHES.connection, async () => {
         await api.reactivateConnection(provider);
         return 'Reactivated.';
       }),
     checkDraftRequest: (workflow: Workflow, force: boolean) =>
-      runAction('Checking the office', async () => workflowSummary(await api.resumeWorkflow(workflow.id, force))),
+      runAction('Checking the office', TOUCHES.resumeWorkflow, async () =>
+        workflowSummary(await api.resumeWorkflow(workflow.id, force)),
+      ),
   };
 }
 

@@ -1,4 +1,4 @@
-import { useCallback, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import {
   api,
   type AdminStatus,
@@ -6,14 +6,16 @@ import {
   type CallsReply,
   type Connection,
   type ConsoleCall,
+  type OfficeDraft,
   type OfficeFeatures,
   type Policy,
   type TodayReply,
   type Workflow,
 } from '../api';
 import { countOfficeDrafts } from './sharedCounts';
+import { isListPart, type ListPart, type SharedPart } from './sharedParts';
 
-/** The data several screens share; replaced as a whole by every complete reload. */
+/** The data several screens share; each reload replaces the parts it loaded. */
 export interface SharedData {
   today: TodayReply | null;
   calls: ConsoleCall[];
@@ -36,69 +38,94 @@ const EMPTY: SharedData = {
   adminStatus: null,
 };
 
+const LOADERS: Record<ListPart, () => Promise<Partial<SharedData>>> = {
+  today: async () => ({ today: await api.today() }),
+  calls: async () => {
+    const reply = await api.calls();
+    return { calls: reply.calls ?? [], callsSummary: reply.summary ?? null };
+  },
+  approvals: async () => ({ approvals: (await api.approvals()).approvals ?? [] }),
+  connections: async () => ({ connections: (await api.connections()).connections ?? [] }),
+  policy: async () => ({ policy: await api.policy() }),
+  workflows: async () => ({ workflows: (await api.workflows()).workflows ?? [] }),
+  adminStatus: async () => ({ adminStatus: await api.adminStatus() }),
+};
+
+interface OfficeDrafts {
+  /** Null while the current page's first load of them runs. */
+  list: OfficeDraft[] | null;
+  /** Undecided drafts, for the navigation. */
+  count: number;
+}
+
 export interface SharedState {
   data: SharedData;
+  officeDrafts: OfficeDraft[] | null;
   officeDraftCount: number;
-  /** Rises by one after every complete reload. */
+  /** Rises by one after every reload of the lists. */
   loadCount: number;
   lastReloadAt: number | null;
   officeFeatures: OfficeFeatures | null;
-  /** Reloads all seven parts at once; rejects, leaving the old data, when any call fails. */
-  refreshAll: () => Promise<void>;
-  recountDrafts: () => void;
+  /** Reloads the named parts at once; rejects, leaving the old data, when any list fails to load. */
+  refresh: (parts: readonly SharedPart[]) => Promise<void>;
+  /** Forgets the office drafts and loads them again, for a page that has just opened. */
+  reopenDrafts: () => void;
   loadOfficeFeatures: () => void;
 }
 
 export function useSharedData(): SharedState {
   const [data, setData] = useState<SharedData>(EMPTY);
-  const [officeDraftCount, setOfficeDraftCount] = useState(0);
+  const [drafts, setDrafts] = useState<OfficeDrafts>({ list: null, count: 0 });
   const [loads, setLoads] = useState<{ count: number; at: number | null }>({ count: 0, at: null });
   const [officeFeatures, setOfficeFeatures] = useState<OfficeFeatures | null>(null);
+  // Only the newest load of the drafts may write, so a slow older reply cannot bring back decided drafts.
+  const newestDrafts = useRef(0);
 
-  const recountDrafts = useCallback(() => {
+  const reloadDrafts = useCallback(() => {
+    const ticket = ++newestDrafts.current;
     api.officeDrafts().then(
-      (reply) => setOfficeDraftCount(countOfficeDrafts(reply.drafts ?? [])),
-      // The count is a hint in the navigation: a failed recount keeps the last one.
-      () => undefined,
+      (reply) => {
+        if (ticket !== newestDrafts.current) return;
+        const list = reply.drafts ?? [];
+        setDrafts({ list, count: countOfficeDrafts(list) });
+      },
+      // Drafts that cannot be loaded show as none; the count is a hint in the navigation and keeps the last one.
+      () => {
+        if (ticket === newestDrafts.current) setDrafts((previous) => ({ list: [], count: previous.count }));
+      },
     );
   }, []);
+
+  const reopenDrafts = useCallback(() => {
+    setDrafts((previous) => ({ list: null, count: previous.count }));
+    reloadDrafts();
+  }, [reloadDrafts]);
 
   const loadOfficeFeatures = useCallback(() => {
     api.officeFeatures().then(setOfficeFeatures, () => setOfficeFeatures(null));
   }, []);
 
-  const refreshAll = useCallback(async () => {
-    const [today, calls, approvals, connections, policy, workflows, adminStatus] = await Promise.all([
-      api.today(),
-      api.calls(),
-      api.approvals(),
-      api.connections(),
-      api.policy(),
-      api.workflows(),
-      api.adminStatus(),
-    ]);
-    setData({
-      today,
-      calls: calls.calls ?? [],
-      callsSummary: calls.summary ?? null,
-      approvals: approvals.approvals ?? [],
-      connections: connections.connections ?? [],
-      policy,
-      workflows: workflows.workflows ?? [],
-      adminStatus,
-    });
-    setLoads((previous) => ({ count: previous.count + 1, at: Date.now() }));
-    recountDrafts();
-  }, [recountDrafts]);
+  const refresh = useCallback(
+    async (parts: readonly SharedPart[]) => {
+      if (parts.includes('officeDrafts')) reloadDrafts();
+      const lists = parts.filter(isListPart);
+      if (lists.length === 0) return;
+      const patches = await Promise.all(lists.map((part) => LOADERS[part]()));
+      setData((previous) => patches.reduce<SharedData>((next, patch) => ({ ...next, ...patch }), previous));
+      setLoads((previous) => ({ count: previous.count + 1, at: Date.now() }));
+    },
+    [reloadDrafts],
+  );
 
   return {
     data,
-    officeDraftCount,
+    officeDrafts: drafts.list,
+    officeDraftCount: drafts.count,
     loadCount: loads.count,
     lastReloadAt: loads.at,
     officeFeatures,
-    refreshAll,
-    recountDrafts,
+    refresh,
+    reopenDrafts,
     loadOfficeFeatures,
   };
 }

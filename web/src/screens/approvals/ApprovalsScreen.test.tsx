@@ -1,20 +1,14 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from 'vitest';
-import { api, ApiError, type OfficeDraftsReply } from '../../api';
+import { api, ApiError, type OfficeDraft } from '../../api';
 import { ApprovalsScreen, type ApprovalsScreenProps } from './ApprovalsScreen';
 import { officeDraft, pendingApproval } from './fixtures';
 import { removePointerCapture, stubPointerCapture, swipe } from './swipeTesting';
 import { SETTLE_MS } from './useSettled';
 
-const changeListeners = new Set<() => void>();
-
 vi.mock('../../api', async (original) => ({
   ...(await original<typeof import('../../api')>()),
-  onDataChanged: (listener: () => void) => {
-    changeListeners.add(listener);
-    return () => changeListeners.delete(listener);
-  },
   api: {
     officeDrafts: vi.fn(),
     // Each decision succeeds unless a test says otherwise.
@@ -42,8 +36,10 @@ const HELD = officeDraft({
   safety: { verdict: 'hold', reason: '', checked_by: 'rules' },
 });
 
-function serveDrafts(drafts = [QUOTE, EMAIL]) {
-  mocked.officeDrafts.mockResolvedValue({ drafts });
+// The frame owns the office drafts; a test sets what it hands the screen.
+let served: OfficeDraft[] | null = [];
+function serveDrafts(drafts: OfficeDraft[] | null = [QUOTE, EMAIL]) {
+  served = drafts;
 }
 
 async function flushReplies() {
@@ -61,6 +57,7 @@ const wait = (ms: number) =>
 async function openScreen(over: Partial<ApprovalsScreenProps> = {}) {
   const props: ApprovalsScreenProps = {
     approvals: [FOLLOW_UP],
+    drafts: served,
     canDecide: true,
     onOpenApproval: vi.fn(),
     onChanged: vi.fn(),
@@ -86,7 +83,6 @@ afterAll(removePointerCapture);
 
 beforeEach(() => {
   vi.useFakeTimers();
-  changeListeners.clear();
   for (const method of Object.values(mocked)) vi.mocked(method).mockReset();
   serveDrafts();
 });
@@ -98,20 +94,21 @@ afterEach(() => {
 
 describe('opening the stack', () => {
   test('shows a placeholder until the drafts arrive, then the newest draft on top and the count', async () => {
-    let answer: (reply: OfficeDraftsReply) => void = () => undefined;
-    mocked.officeDrafts.mockReturnValue(new Promise((resolve) => (answer = resolve)));
-    await openScreen();
+    serveDrafts(null);
+    const { props, rerender } = await openScreen();
     expect(screen.getByText('Opening your approvals')).toBeInTheDocument();
     expect(screen.queryByRole('article')).not.toBeInTheDocument();
-    await act(async () => answer({ drafts: [QUOTE, EMAIL] }));
+    rerender(<ApprovalsScreen {...props} drafts={[QUOTE, EMAIL]} />);
     expect(screen.queryByText('Opening your approvals')).not.toBeInTheDocument();
+    // The frame loads the drafts for every page; the stack never asks for them itself.
+    expect(mocked.officeDrafts).not.toHaveBeenCalled();
     expect(topCard()).toHaveAccessibleName('Email E-2, Hemi Walker');
     expect(screen.getAllByRole('article')).toHaveLength(1);
     expect(screen.getByText('3 waiting')).toHaveAttribute('aria-live', 'polite');
   });
 
-  test('drafts that fail to load count as none and the approvals still show', async () => {
-    mocked.officeDrafts.mockRejectedValue(new ApiError(500, 'Down.'));
+  test('with no drafts the approvals still show', async () => {
+    serveDrafts([]);
     await openScreen();
     expect(topCard()).toHaveAccessibleName('Follow-up after a call, Sam Lee');
     expect(screen.getByText('1 waiting')).toBeInTheDocument();
@@ -127,30 +124,11 @@ describe('opening the stack', () => {
     expect(screen.getByText('0 waiting')).toBeInTheDocument();
   });
 
-  test('a change in another window reloads the drafts and asks the frame to reload the approvals', async () => {
-    const { props } = await openScreen();
-    serveDrafts([QUOTE]);
-    await act(async () => changeListeners.forEach((listener) => listener()));
-    expect(mocked.officeDrafts).toHaveBeenCalledTimes(2);
-    expect(props.onChanged).toHaveBeenCalledOnce();
-    expect(topCard()).toHaveAccessibleName('Quote Q-1, Mere Tane');
-  });
-
-  test('a slower older load does not bring back what a newer one left out', async () => {
-    let answerFirst: (reply: OfficeDraftsReply) => void = () => undefined;
-    mocked.officeDrafts.mockReturnValueOnce(new Promise((resolve) => (answerFirst = resolve)));
-    await openScreen();
-    serveDrafts([QUOTE]);
-    await act(async () => changeListeners.forEach((listener) => listener()));
-    await act(async () => answerFirst({ drafts: [QUOTE, EMAIL] }));
+  test('newer drafts from the frame replace the stack', async () => {
+    const { props, rerender } = await openScreen();
+    rerender(<ApprovalsScreen {...props} drafts={[QUOTE]} />);
     expect(topCard()).toHaveAccessibleName('Quote Q-1, Mere Tane');
     expect(screen.getByText('2 waiting')).toBeInTheDocument();
-  });
-
-  test('closing the screen stops listening for changes', async () => {
-    const { unmount } = await openScreen();
-    unmount();
-    expect(changeListeners.size).toBe(0);
   });
 });
 
@@ -219,10 +197,10 @@ describe('deciding with the buttons', () => {
   });
 
   test('a decided item stays out even when a reload still lists it', async () => {
-    await openScreen();
+    const { props, rerender } = await openScreen();
     click('Approve');
     await wait(5000);
-    await act(async () => changeListeners.forEach((listener) => listener()));
+    rerender(<ApprovalsScreen {...props} drafts={[QUOTE, EMAIL]} />);
     expect(topCard()).toHaveAccessibleName('Quote Q-1, Mere Tane');
     expect(screen.getByText('2 waiting')).toBeInTheDocument();
   });
@@ -290,7 +268,6 @@ describe('when sending fails', () => {
     expect(screen.getByRole('status')).toHaveTextContent(
       'Email E-2 was already decided or changed somewhere else, so this list is now up to date.',
     );
-    expect(mocked.officeDrafts).toHaveBeenCalledTimes(2);
     expect(props.onChanged).toHaveBeenCalledOnce();
     expect(topCard()).toHaveAccessibleName('Quote Q-1, Mere Tane');
   });
@@ -320,7 +297,6 @@ describe('when sending fails', () => {
     expect(within(topCard()).getByRole('status')).toHaveTextContent(message);
     expect(screen.getByText('3 waiting')).toBeInTheDocument();
     expect(props.onChanged).not.toHaveBeenCalled();
-    expect(mocked.officeDrafts).toHaveBeenCalledOnce();
   });
 
   test('a later success clears the message', async () => {

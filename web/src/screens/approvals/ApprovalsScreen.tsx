@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { ApiError, errorSentence, onDataChanged, type Approval } from '../../api';
+import { ApiError, errorSentence, type Approval, type OfficeDraft } from '../../api';
 import { FollowUpHandOff } from '../../shared/FollowUpHandOff';
 import type { FollowUpMessage } from '../../shared/followUpLinks';
 import { ApprovalCard } from './ApprovalCard';
@@ -8,13 +8,15 @@ import { usePendingDecision, type Decision, type Verdict } from './pendingDecisi
 import { stackItems, type StackItem } from './stackItems';
 import { StackSteps } from './StackSteps';
 import { UndoBar } from './UndoBar';
-import { useOfficeDrafts } from './useOfficeDrafts';
 import './Approvals.css';
 
 export interface ApprovalsScreenProps {
   approvals: Approval[];
+  /** The office drafts the frame loaded; null while they load. */
+  drafts: OfficeDraft[] | null;
   canDecide: boolean;
   onOpenApproval: (approvalId: string) => void;
+  /** A decision went through or lost to another one: the frame reloads the approvals and the drafts. */
   onChanged: () => void;
 }
 
@@ -41,8 +43,7 @@ function EmptyStack({ message }: { message: string }) {
 }
 
 /** Everything that waits for a person's OK, as one stack of cards decided one at a time. */
-export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChanged }: ApprovalsScreenProps) {
-  const [drafts, reloadDrafts] = useOfficeDrafts();
+export function ApprovalsScreen({ approvals, drafts, canDecide, onOpenApproval, onChanged }: ApprovalsScreenProps) {
   // Decided items stay out of the stack for the screen's life, even while a reload still lists them.
   const [hidden, setHidden] = useState<ReadonlySet<string>>(() => new Set());
   const [message, setMessage] = useState('');
@@ -60,15 +61,6 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
     page.current?.querySelector<HTMLElement>('.approvals-card, #stack-empty-title')?.focus();
   });
 
-  useEffect(
-    () =>
-      onDataChanged(() => {
-        reloadDrafts();
-        onChanged();
-      }),
-    [reloadDrafts, onChanged],
-  );
-
   const send = ({ item, verdict }: Decision, keepalive: boolean) => {
     const request = verdict === 'approve' ? item.approve(keepalive) : item.reject(keepalive);
     request.then(
@@ -81,7 +73,6 @@ export function ApprovalsScreen({ approvals, canDecide, onOpenApproval, onChange
         if (error instanceof ApiError && error.status === 409) {
           // Decided elsewhere: the item stays out and the lists catch up.
           setMessage(`${item.label} was already decided or changed somewhere else, so this list is now up to date.`);
-          reloadDrafts();
           onChanged();
         } else {
           setHidden((keys) => withoutKey(keys, item.key));
