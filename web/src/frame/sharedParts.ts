@@ -35,7 +35,7 @@ export const TOUCHES = {
   decideStack: ['approvals', 'officeDrafts', 'today', 'workflows'],
   runApproval: ['approvals', 'today', 'workflows', 'connections'],
   pauseOrResume: ['adminStatus', 'policy', 'today'],
-  connection: ['connections', 'policy', 'today', 'adminStatus'],
+  connection: ['connections', 'policy', 'today'],
   resumeWorkflow: ['workflows', 'approvals', 'today'],
   requestStart: ['approvals', 'today', 'workflows'],
   officeDraft: ['officeDrafts', 'approvals', 'today'],

@@ -132,7 +132,7 @@ describe('reloading after a change', () => {
       'revoking a connection',
       (actions) => actions.revokeConnection('quen'),
       () => mocked.revokeConnection.mockResolvedValue({}),
-      ['connections', 'policy', 'today', 'adminStatus'],
+      ['connections', 'policy', 'today'],
     ],
     ['refreshing', (actions) => actions.refresh(), () => undefined, Object.keys(LOADS) as SharedPart[]],
   ])('%s loads only what it can have changed, once each', async (_label, run, arrange, touched) => {
