@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs google_road_test in private user, mount, network and process namespaces, so that nothing it
-# sets up reaches the rest of the machine or outlives the test:
+# Runs google_road_test in private user, mount and network namespaces, so that nothing it sets up
+# reaches the rest of the machine:
 #   - a loopback interface of its own, where the local API server takes 127.0.0.1:8000 (the
 #     address the embedded console calls) and the shell's receiver port 47801 is free;
 #   - a test certificate authority, made for this run, as the only trusted one
@@ -20,14 +20,11 @@ api_server=$2
 name=zavo-one-test.supabase.co
 
 if [ "${ZAVO_ROAD_INSIDE:-}" != 1 ]; then
-  if ! unshare --user --map-root-user --mount --net --pid --fork --mount-proc true 2>/dev/null; then
+  if ! unshare --user --map-root-user --mount --net true 2>/dev/null; then
     echo "google_road_test needs user, mount and network namespaces (unshare), which this machine refuses." >&2
     exit 1
   fi
-  # A process namespace of its own too: when this script ends, so does everything the shell's
-  # session started (the accessibility bus, document portals), which could otherwise hold the test's
-  # output open until its timeout.
-  exec env ZAVO_ROAD_INSIDE=1 unshare --user --map-root-user --mount --net --pid --fork --mount-proc -- "$0" "$@"
+  exec env ZAVO_ROAD_INSIDE=1 unshare --user --map-root-user --mount --net -- "$0" "$@"
 fi
 
 work=$(mktemp -d)

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Runs a window test of the shipped shell in private user, network and process namespaces, so that
-# the local API server can take 127.0.0.1:8000 (the address the embedded console calls) without
-# meeting anything else on this machine, and nothing the test started outlives it.
+# Runs a window test of the shipped shell in private user and network namespaces, so that the
+# local API server can take 127.0.0.1:8000 (the address the embedded console calls) without
+# meeting anything else on this machine.
 #
 #   local_api_road_test.sh TEST_PROGRAM API_SERVER
 set -eu
@@ -10,13 +10,11 @@ test_program=$1
 api_server=$2
 
 if [ "${ZAVO_LOCAL_API_INSIDE:-}" != 1 ]; then
-  if ! unshare --user --map-root-user --net --pid --fork --mount-proc true 2>/dev/null; then
+  if ! unshare --user --map-root-user --net true 2>/dev/null; then
     echo "$(basename "$test_program") needs user and network namespaces (unshare), which this machine refuses." >&2
     exit 1
   fi
-  # When this script ends, so does everything the shell's session started (the accessibility bus,
-  # document portals), which could otherwise hold the test's output open until its timeout.
-  exec env ZAVO_LOCAL_API_INSIDE=1 unshare --user --map-root-user --net --pid --fork --mount-proc -- "$0" "$@"
+  exec env ZAVO_LOCAL_API_INSIDE=1 unshare --user --map-root-user --net -- "$0" "$@"
 fi
 
 work=$(mktemp -d)
