@@ -48,4 +48,11 @@ until curl -sf -o /dev/null http://127.0.0.1:8000/v1/auth/config 2>/dev/null; do
   sleep 0.1
 done
 
-xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$test_program"
+# The session's own services (the accessibility bus, document portals) may outlive the test for a
+# while; they write to a file of this run rather than to the test's output, which they would
+# otherwise hold open until the test's timeout.
+session_status=0
+xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$test_program" >"$work/session.log" 2>&1 ||
+  session_status=$?
+cat "$work/session.log"
+exit "$session_status"
