@@ -47,7 +47,7 @@ function SummaryForm({ settings, isAdmin }: { settings: SummarySettings; isAdmin
 
   const locked = !isAdmin || saving;
   return (
-    <form className="settings-summary-form" aria-label="Call summaries" onSubmit={(event) => void save(event)}>
+    <form className="field-form settings-summary-form" aria-label="Call summaries" onSubmit={(event) => void save(event)}>
       <label>
         <span>Email the summary to</span>
         <input

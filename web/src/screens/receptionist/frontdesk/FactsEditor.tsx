@@ -49,7 +49,7 @@ export function FactsEditor({ facts, disabled, saving, onSave, onCancel }: Facts
   };
 
   return (
-    <form className="receptionist-fd-form fd-edit" aria-label="Edit what your receptionist may say" onSubmit={save}>
+    <form className="field-form" aria-label="Edit what your receptionist may say" onSubmit={save}>
       <label>
         <span>What the business does</span>
         <textarea

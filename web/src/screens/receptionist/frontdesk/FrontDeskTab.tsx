@@ -207,7 +207,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
           </button>
         </form>
         {detailsOpen && (
-          <form className="receptionist-fd-form" id={detailsId} onSubmit={learnText}>
+          <form className="field-form" id={detailsId} onSubmit={learnText}>
             <label>
               <span>Your business in your own words</span>
               <textarea
@@ -296,7 +296,7 @@ function FrontDeskSetup({ business, canChange }: FrontDeskTabProps) {
 
       <section className="receptionist-fd-block" aria-labelledby="fd-caller-h">
         <h2 id="fd-caller-h">Name, greeting and answering</h2>
-        <form className="receptionist-fd-form" onSubmit={saveCaller}>
+        <form className="field-form" onSubmit={saveCaller}>
           <label>
             <span>Caller's name</span>
             <input

@@ -127,7 +127,7 @@ function PhoneLine({ business, canChange }: PhoneLinePanelProps) {
               </div>
             </div>
           ) : (
-            <form className="receptionist-fd-form" autoComplete="off" onSubmit={connect}>
+            <form className="field-form" autoComplete="off" onSubmit={connect}>
               <ol className="receptionist-fd-howto">
                 <li>
                   {'Sign in to your Twilio account at '}
