@@ -123,8 +123,10 @@ describe('the tour', () => {
     await other.getByText('Step 2 of 7').waitFor({ timeout: 20_000 });
 
     // Finishing ends it for good; "Take the tour" replays it from the start.
-    for (let step = 2; step < 7; step += 1) await other.getByRole('button', { name: 'Next' }).click();
-    await other.getByRole('button', { name: 'Done' }).click();
+    // The tour's own buttons: a page it passes may have a Next of its own (the stack's, for a reader).
+    const tour = other.getByRole('dialog');
+    for (let step = 2; step < 7; step += 1) await tour.getByRole('button', { name: 'Next' }).click();
+    await tour.getByRole('button', { name: 'Done' }).click();
     await other.getByText(/Step \d of 7/).waitFor({ state: 'detached' });
     await other.getByRole('button', { name: 'Take the tour' }).click();
     await other.getByText('Step 1 of 7').waitFor();
